@@ -1,0 +1,69 @@
+#include "abertura.h"
+
+#include "db_local.h"
+#include "spc_consulta.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTranslator>
+
+namespace Abertura {
+
+QStringList pastasDeTraducao()
+{
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+QString carregarTraducoes(QTranslator &tradutor, const QStringList &pastas)
+{
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    for (const QString &pasta : pastas) {
+        for (const char *base : {"qt", "qtbase"}) {
+            // Qt's default (null) suffix appends ".qm"; an empty one would mean "no suffix".
+            if (tradutor.load(brasil, QString::fromLatin1(base), QStringLiteral("_"), pasta))
+                return pasta;
+        }
+    }
+    return QString();
+}
+
+int executar(QApplication &app)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvela"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Brivel"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/images/app_icon.png")));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    QTranslator tradutor;
+    if (!carregarTraducoes(tradutor, pastasDeTraducao()).isEmpty())
+        app.installTranslator(&tradutor);
+
+    QString erro;
+    if (!DbLocal::inicializar(&erro)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Tarvela"),
+                              QStringLiteral("Não foi possível abrir o banco de dados:\n\n") + erro, QMessageBox::Ok);
+        return 1;
+    }
+
+    ConsultaCredito::Programa programa;
+    programa.nome = QStringLiteral("Tarvela");
+    programa.ondeConfigurar = QStringLiteral("Configurações → SPC Brasil");
+    programa.deQuem = QStringLiteral("de quem consultou");
+    ConsultaCredito::configurar(programa);
+
+    QMainWindow janela;
+    janela.setWindowTitle(QStringLiteral("Tarvela"));
+    janela.resize(1000, 680);
+    janela.show();
+
+    return app.exec();
+}
+
+} // namespace Abertura

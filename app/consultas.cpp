@@ -1,0 +1,160 @@
+#include "consultas.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace Consultas {
+
+namespace {
+
+const QString kColunas = QStringLiteral(
+    "id, nome, documento, tipo, produto, ambiente, protocolo, restricao, "
+    "autorizacao_data, autorizacao_forma, usuario, consultado_em");
+
+ConsultaCredito::Consulta daLinha(const QSqlQuery &q)
+{
+    ConsultaCredito::Consulta c;
+    c.id = q.value(0).toLongLong();
+    c.nome = q.value(1).toString();
+    c.documento = q.value(2).toString();
+    c.tipo = q.value(3).toString();
+    c.produto = q.value(4).toString();
+    c.ambiente = q.value(5).toString();
+    c.protocolo = q.value(6).toString();
+    c.restricao = q.value(7).toLongLong() == 1;
+    c.autorizacaoData = q.value(8).toString();
+    c.autorizacaoForma = q.value(9).toString();
+    c.usuario = q.value(10).toString();
+    c.consultadoEm = q.value(11).toString();
+    return c;
+}
+
+// NULL would break the NOT NULL columns; an unset text is stored as an empty one.
+QString texto(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+} // namespace
+
+QString codificarResposta(const QByteArray &resposta)
+{
+    return QString::fromLatin1(qCompress(resposta, 9).toBase64());
+}
+
+QByteArray decodificarResposta(const QString &texto)
+{
+    const auto decodificado = QByteArray::fromBase64Encoding(texto.toLatin1());
+    if (!decodificado)
+        return QByteArray();
+    return qUncompress(*decodificado);
+}
+
+ConsultaCredito::Config config()
+{
+    ConsultaCredito::Config c;
+    c.operador = QStringLiteral("");
+    c.produtoPf = QStringLiteral("");
+    c.produtoPj = QStringLiteral("");
+    QSqlQuery q;
+    if (q.exec(QStringLiteral("SELECT operador, produto_pf, produto_pj, ambiente FROM credito_config WHERE id = 1"))
+        && q.next()) {
+        c.operador = q.value(0).toString();
+        c.produtoPf = q.value(1).toString();
+        c.produtoPj = q.value(2).toString();
+        c.ambiente = q.value(3).toString() == QLatin1String("treinamento") ? QStringLiteral("treinamento")
+                                                                           : QStringLiteral("producao");
+    }
+    return c;
+}
+
+bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral(
+        "INSERT INTO credito_config (id, operador, produto_pf, produto_pj, ambiente, alterado_em) "
+        "VALUES (1, ?, ?, ?, ?, datetime('now','localtime')) "
+        "ON CONFLICT(id) DO UPDATE SET operador = excluded.operador, produto_pf = excluded.produto_pf, "
+        "produto_pj = excluded.produto_pj, ambiente = excluded.ambiente, alterado_em = excluded.alterado_em"));
+    q.addBindValue(texto(config.operador.trimmed()));
+    q.addBindValue(texto(config.produtoPf.trimmed()));
+    q.addBindValue(texto(config.produtoPj.trimmed()));
+    q.addBindValue(texto(config.ambiente));
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &resposta, QString *erro)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral(
+        "INSERT INTO consultas (nome, documento, tipo, produto, ambiente, protocolo, restricao, "
+        "autorizacao_data, autorizacao_forma, usuario, consultado_em, resposta_gz_b64) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(texto(consulta.nome.trimmed()));
+    q.addBindValue(texto(consulta.documento));
+    q.addBindValue(texto(consulta.tipo));
+    q.addBindValue(texto(consulta.produto));
+    q.addBindValue(texto(consulta.ambiente));
+    q.addBindValue(texto(consulta.protocolo));
+    q.addBindValue(consulta.restricao ? 1 : 0);
+    q.addBindValue(texto(consulta.autorizacaoData));
+    q.addBindValue(texto(consulta.autorizacaoForma));
+    q.addBindValue(texto(consulta.usuario));
+    q.addBindValue(texto(consulta.consultadoEm));
+    q.addBindValue(codificarResposta(resposta));
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError().text();
+        return 0;
+    }
+    return q.lastInsertId().toLongLong();
+}
+
+ConsultaCredito::Consulta carregar(qint64 id, QByteArray *resposta)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("SELECT %1, resposta_gz_b64 FROM consultas WHERE id = ?").arg(kColunas));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return ConsultaCredito::Consulta();
+    if (resposta)
+        *resposta = decodificarResposta(q.value(12).toString());
+    return daLinha(q);
+}
+
+QList<ConsultaCredito::Consulta> lista(const QString &busca)
+{
+    const QString termo = busca.trimmed();
+    QString digitos;
+    for (const QChar ch : termo) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digitos.append(ch);
+    }
+
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (termo.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT %1 FROM consultas ORDER BY consultado_em DESC, id DESC").arg(kColunas));
+    } else {
+        q.prepare(QStringLiteral("SELECT %1 FROM consultas WHERE LOWER(nome) LIKE ? OR (? <> '' AND documento LIKE ?) "
+                                 "ORDER BY consultado_em DESC, id DESC")
+                      .arg(kColunas));
+        q.addBindValue(QStringLiteral("%") + termo.toLower() + QStringLiteral("%"));
+        q.addBindValue(texto(digitos));
+        q.addBindValue(QStringLiteral("%") + digitos + QStringLiteral("%"));
+    }
+    QList<ConsultaCredito::Consulta> lista;
+    if (!q.exec())
+        return lista;
+    while (q.next())
+        lista.append(daLinha(q));
+    return lista;
+}
+
+} // namespace Consultas

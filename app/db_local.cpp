@@ -1,0 +1,151 @@
+#include "db_local.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace DbLocal {
+
+namespace {
+
+const char *const kEsquema[] = {
+    "CREATE TABLE IF NOT EXISTS cfg_app ("
+    " chave TEXT PRIMARY KEY,"
+    " valor TEXT)",
+    "CREATE TABLE IF NOT EXISTS credito_config ("
+    " id INTEGER PRIMARY KEY CHECK (id = 1),"
+    " operador TEXT NOT NULL DEFAULT '',"
+    " produto_pf TEXT NOT NULL DEFAULT '',"
+    " produto_pj TEXT NOT NULL DEFAULT '',"
+    " ambiente TEXT NOT NULL DEFAULT 'producao',"
+    " alterado_em TEXT)",
+    "CREATE TABLE IF NOT EXISTS consultas ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " nome TEXT NOT NULL DEFAULT '',"
+    " documento TEXT NOT NULL DEFAULT '',"
+    " tipo TEXT NOT NULL DEFAULT 'F',"
+    " produto TEXT DEFAULT '',"
+    " ambiente TEXT DEFAULT 'producao',"
+    " protocolo TEXT DEFAULT '',"
+    " restricao INTEGER NOT NULL DEFAULT 0,"
+    " autorizacao_data TEXT DEFAULT '',"
+    " autorizacao_forma TEXT DEFAULT '',"
+    " usuario TEXT DEFAULT '',"
+    " consultado_em TEXT NOT NULL,"
+    " resposta_gz_b64 TEXT DEFAULT '')",
+    "CREATE INDEX IF NOT EXISTS idx_consultas_documento ON consultas (documento)",
+    "CREATE INDEX IF NOT EXISTS idx_consultas_data ON consultas (consultado_em)",
+};
+
+void preencher(QString *erro, const QString &texto)
+{
+    if (erro)
+        *erro = texto;
+}
+
+} // namespace
+
+QString pastaDeDados()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString pastaDeBackups()
+{
+    return pastaDeDados() + QStringLiteral("/db-backup");
+}
+
+QString caminhoDb()
+{
+    const QString pasta = pastaDeDados() + QStringLiteral("/db");
+    QDir().mkpath(pasta);
+    return pasta + QStringLiteral("/tarvela.db");
+}
+
+bool inicializar(QString *erro)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                QString::fromLatin1(QSqlDatabase::defaultConnection));
+    db.setDatabaseName(caminhoDb());
+    if (!db.open()) {
+        preencher(erro, db.lastError().text());
+        return false;
+    }
+    {
+        QSqlQuery wal(db);
+        wal.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+    for (const char *sql : kEsquema) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(sql))) {
+            preencher(erro, q.lastError().text());
+            return false;
+        }
+    }
+    if (versaoBanco() <= 0) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA user_version = %1").arg(1));
+    }
+    return true;
+}
+
+int versaoBanco()
+{
+    QSqlQuery q;
+    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+        return q.value(0).toInt();
+    return 0;
+}
+
+bool backupDoDia(QString *erro)
+{
+    QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), true);
+    if (!db.isOpen()) {
+        preencher(erro, QStringLiteral("O banco de dados não está aberto."));
+        return false;
+    }
+    const QString pasta = pastaDeBackups();
+    QDir().mkpath(pasta);
+    QDir dir(pasta);
+
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString prefixo = QStringLiteral("db-") + agora.toString(QStringLiteral("dd")) + QStringLiteral("-");
+    const QString nomeFinal = prefixo + agora.toString(QStringLiteral("HH'h'mm")) + QStringLiteral(".db");
+
+    // Written under a temporary name first: the day's earlier backup goes only once the new one exists.
+    const QString temporario = dir.filePath(QStringLiteral(".novo-") + nomeFinal + QStringLiteral(".tmp"));
+    QFile::remove(temporario);
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("VACUUM INTO ?"));
+        q.addBindValue(temporario);
+        if (!q.exec()) {
+            preencher(erro, QStringLiteral("Não foi possível fazer o backup: ") + q.lastError().text());
+            QFile::remove(temporario);
+            return false;
+        }
+    }
+
+    // Only a backup of the same minute shares the final name; the others go once the new one is in place.
+    dir.remove(nomeFinal);
+    if (!dir.rename(QFileInfo(temporario).fileName(), nomeFinal)) {
+        preencher(erro, QStringLiteral("Não foi possível fazer o backup: o arquivo %1 não pôde ser gravado.")
+                            .arg(dir.filePath(nomeFinal)));
+        QFile::remove(temporario);
+        return false;
+    }
+    const QStringList antigos = dir.entryList({prefixo + QStringLiteral("*.db")}, QDir::Files, QDir::Unsorted);
+    for (const QString &antigo : antigos) {
+        if (antigo != nomeFinal)
+            dir.remove(antigo);
+    }
+    return true;
+}
+
+} // namespace DbLocal

@@ -1,0 +1,9 @@
+#include "abertura.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return Abertura::executar(app);
+}

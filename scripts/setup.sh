@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, only when one is missing.
+set -euo pipefail
+
+PACOTES=(
+  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-httpserver-dev qt6-websockets-dev
+  cmake ninja-build g++ ccache zlib1g-dev
+  xvfb xauth x11-apps imagemagick poppler-utils
+)
+
+faltando=()
+for p in "${PACOTES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    faltando+=("$p")
+  fi
+done
+
+if [ ${#faltando[@]} -gt 0 ]; then
+  echo "Instalando: ${faltando[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${faltando[@]}"
+fi

@@ -1,0 +1,192 @@
+#include "db_local.h"
+#include "pasta_programa.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+QStringList linhas(const QString &sql)
+{
+    QStringList saida;
+    QSqlQuery q;
+    if (!q.exec(sql))
+        return {QStringLiteral("ERRO")};
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.record().count(); ++i)
+            campos << q.value(i).toString();
+        saida << campos.join(QLatin1Char('|'));
+    }
+    return saida;
+}
+
+QStringList backups()
+{
+    QDir dir(DbLocal::pastaDeBackups());
+    return dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestDbLocal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Testes::limparDados(); }
+    void cleanupTestCase() { Testes::limparDados(); }
+
+    void esquemaNumaPastaVazia()
+    {
+        QString erro;
+        QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
+        QCOMPARE(DbLocal::caminhoDb(), Testes::pastaDoPrograma() + "/db/tarvela.db");
+        QVERIFY(QFile::exists(DbLocal::caminhoDb()));
+        QCOMPARE(DbLocal::versaoBanco(), 1);
+        QCOMPARE(linhas("PRAGMA journal_mode"), QStringList{"wal"});
+
+        QCOMPARE(linhas("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
+                 (QStringList{"table|cfg_app", "table|consultas", "table|credito_config",
+                              "index|idx_consultas_data", "index|idx_consultas_documento"}));
+        // cid|name|type|notnull|dflt_value|pk
+        QCOMPARE(linhas("PRAGMA table_info(cfg_app)"),
+                 (QStringList{"0|chave|TEXT|0||1", "1|valor|TEXT|0||0"}));
+        QCOMPARE(linhas("PRAGMA table_info(credito_config)"),
+                 (QStringList{"0|id|INTEGER|0||1", "1|operador|TEXT|1|''|0", "2|produto_pf|TEXT|1|''|0",
+                              "3|produto_pj|TEXT|1|''|0", "4|ambiente|TEXT|1|'producao'|0",
+                              "5|alterado_em|TEXT|0||0"}));
+        QCOMPARE(linhas("PRAGMA table_info(consultas)"),
+                 (QStringList{"0|id|INTEGER|0||1", "1|nome|TEXT|1|''|0", "2|documento|TEXT|1|''|0",
+                              "3|tipo|TEXT|1|'F'|0", "4|produto|TEXT|0|''|0", "5|ambiente|TEXT|0|'producao'|0",
+                              "6|protocolo|TEXT|0|''|0", "7|restricao|INTEGER|1|0|0",
+                              "8|autorizacao_data|TEXT|0|''|0", "9|autorizacao_forma|TEXT|0|''|0",
+                              "10|usuario|TEXT|0|''|0", "11|consultado_em|TEXT|1||0",
+                              "12|resposta_gz_b64|TEXT|0|''|0"}));
+        QCOMPARE(linhas("PRAGMA index_info(idx_consultas_documento)"), QStringList{"0|2|documento"});
+        QCOMPARE(linhas("PRAGMA index_info(idx_consultas_data)"), QStringList{"0|11|consultado_em"});
+
+        // The constraints do their job: one settings row only, ids never reused.
+        QSqlQuery q;
+        QVERIFY(!q.exec("INSERT INTO credito_config (id) VALUES (2)"));
+        QVERIFY(q.exec("INSERT INTO consultas (consultado_em) VALUES ('x')"));
+        QVERIFY(q.exec("DELETE FROM consultas"));
+        QVERIFY(q.exec("INSERT INTO consultas (consultado_em) VALUES ('y')"));
+        QCOMPARE(linhas("SELECT id FROM consultas"), QStringList{"2"});
+    }
+
+    void segundaAberturaNaoAlteraNada()
+    {
+        QVERIFY(DbLocal::inicializar());
+        QSqlQuery q;
+        QVERIFY(q.exec("INSERT INTO cfg_app (chave, valor) VALUES ('a', 'b')"));
+        QVERIFY(q.exec("PRAGMA user_version = 7"));
+        q.finish();
+        const QStringList esquema = linhas("SELECT sql FROM sqlite_master ORDER BY name");
+        Testes::fecharBanco();
+
+        QVERIFY(DbLocal::inicializar());
+        QCOMPARE(DbLocal::versaoBanco(), 7);
+        QCOMPARE(linhas("SELECT sql FROM sqlite_master ORDER BY name"), esquema);
+        QCOMPARE(linhas("SELECT chave, valor FROM cfg_app"), QStringList{"a|b"});
+    }
+
+    void bancoQueNaoAbre()
+    {
+        // A file where the "db" folder should be: the folder can't be made, so the file can't be opened.
+        QFile bloqueio(Testes::pastaDoPrograma() + "/db");
+        QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+        bloqueio.close();
+        QString erro;
+        QVERIFY(!DbLocal::inicializar(&erro));
+        QVERIFY(!erro.isEmpty());
+        QVERIFY(!DbLocal::inicializar(nullptr));
+    }
+
+    void backupSemBancoAberto()
+    {
+        QString erro;
+        QVERIFY(!DbLocal::backupDoDia(&erro));
+        QCOMPARE(erro, QStringLiteral("O banco de dados não está aberto."));
+    }
+
+    void backupSubstituiOMesmoDiaApenas()
+    {
+        QVERIFY(DbLocal::inicializar());
+        QDir().mkpath(DbLocal::pastaDeBackups());
+        const QDate hoje = QDate::currentDate();
+        const QString dia = hoje.toString("dd");
+        const QString outroDia = hoje.addDays(hoje.day() == 1 ? 1 : -1).toString("dd");
+        // An earlier backup today (last month's same day looks the same) and one of another day.
+        for (const QString &nome : {"db-" + dia + "-00h01.db", "db-" + outroDia + "-09h00.db"}) {
+            QFile f(DbLocal::pastaDeBackups() + "/" + nome);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("antigo");
+        }
+        QSqlQuery q;
+        QVERIFY(q.exec("INSERT INTO cfg_app (chave, valor) VALUES ('marca', 'presente')"));
+
+        // The query must stay alive while the backup runs only if the backup can cope; it can't: finish it.
+        q.finish();
+        QString erro;
+        QVERIFY2(DbLocal::backupDoDia(&erro), qPrintable(erro));
+        QVERIFY2(DbLocal::backupDoDia(&erro), qPrintable(erro));
+
+        const QStringList lista = backups();
+        QCOMPARE(lista.size(), 2);
+        QVERIFY(lista.contains("db-" + outroDia + "-09h00.db"));
+        QString deHoje;
+        for (const QString &nome : lista) {
+            if (nome.startsWith("db-" + dia + "-"))
+                deHoje = nome;
+        }
+        QVERIFY(QRegularExpression("^db-\\d\\d-\\d\\dh\\d\\d\\.db$").match(deHoje).hasMatch());
+        QVERIFY(deHoje != "db-" + dia + "-00h01.db" || QTime::currentTime().toString("HH'h'mm") == "00h01");
+
+        // The backup is a complete, healthy database.
+        {
+            QSqlDatabase copia = QSqlDatabase::addDatabase("QSQLITE", "copia");
+            copia.setDatabaseName(DbLocal::pastaDeBackups() + "/" + deHoje);
+            QVERIFY(copia.open());
+            QSqlQuery c(copia);
+            QVERIFY(c.exec("PRAGMA integrity_check") && c.next());
+            QCOMPARE(c.value(0).toString(), QStringLiteral("ok"));
+            QVERIFY(c.exec("SELECT valor FROM cfg_app WHERE chave = 'marca'") && c.next());
+            QCOMPARE(c.value(0).toString(), QStringLiteral("presente"));
+        }
+        QSqlDatabase::removeDatabase("copia");
+    }
+
+    void backupQueFalhaGuardaOAnterior()
+    {
+        QVERIFY(DbLocal::inicializar());
+        QString erro;
+        QVERIFY2(DbLocal::backupDoDia(&erro), qPrintable(erro));
+        const QStringList antes = backups();
+        QCOMPARE(antes.size(), 1);
+        QFile anterior(DbLocal::pastaDeBackups() + "/" + antes.first());
+        QVERIFY(anterior.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = anterior.readAll();
+        anterior.close();
+
+        // An open statement on the connection makes VACUUM INTO refuse to run.
+        QSqlQuery aberta;
+        QVERIFY(aberta.exec("SELECT 1 UNION ALL SELECT 2"));
+        QVERIFY(aberta.next());
+        QVERIFY(!DbLocal::backupDoDia(&erro));
+        QVERIFY2(erro.startsWith("Não foi possível fazer o backup: "), qPrintable(erro));
+        aberta.finish();
+
+        QCOMPARE(backups(), antes);
+        QVERIFY(anterior.open(QIODevice::ReadOnly));
+        QCOMPARE(anterior.readAll(), conteudo);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbLocal)
+#include "test_db_local.moc"
