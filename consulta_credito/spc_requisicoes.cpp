@@ -1,0 +1,260 @@
+#include "spc_consulta.h"
+#include "spc_origens.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <cstring>
+
+namespace ConsultaCredito {
+
+namespace {
+
+constexpr int limiteConsultaMs = 90000;
+constexpr int limiteProdutosMs = 60000;
+
+// Writes through a volatile pointer so the compiler cannot drop the zero-fill as a dead store.
+void zerar(char *dados, qsizetype tamanho)
+{
+    volatile char *p = dados;
+    for (qsizetype i = 0; i < tamanho; ++i)
+        p[i] = 0;
+}
+
+// Zero-fills the array's own bytes, then empties it.
+void apagar(QByteArray &dados)
+{
+    if (!dados.isEmpty())
+        zerar(dados.data(), dados.size());
+    dados.clear();
+}
+
+// "Basic " + Base64(operador:senha), written straight into buffers sized up front: a growing
+// array would leave copies of the password behind in the blocks it gave up.
+QByteArray valorDaAutorizacao(const QString &operador, const QByteArray &senha)
+{
+    static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const QByteArray usuario = operador.trimmed().toUtf8();
+
+    QByteArray credencial(usuario.size() + 1 + senha.size(), Qt::Uninitialized);
+    char *c = credencial.data();
+    std::memcpy(c, usuario.constData(), size_t(usuario.size()));
+    c[usuario.size()] = ':';
+    if (!senha.isEmpty())
+        std::memcpy(c + usuario.size() + 1, senha.constData(), size_t(senha.size()));
+
+    const qsizetype n = credencial.size();
+    const char prefixo[] = "Basic ";
+    const qsizetype tamPrefixo = qsizetype(sizeof(prefixo) - 1);
+    QByteArray valor(tamPrefixo + 4 * ((n + 2) / 3), Qt::Uninitialized);
+    char *s = valor.data();
+    std::memcpy(s, prefixo, size_t(tamPrefixo));
+    s += tamPrefixo;
+    const auto *b = reinterpret_cast<const unsigned char *>(credencial.constData());
+    qsizetype i = 0;
+    for (; i + 2 < n; i += 3) {
+        *s++ = alfabeto[b[i] >> 2];
+        *s++ = alfabeto[((b[i] & 0x03) << 4) | (b[i + 1] >> 4)];
+        *s++ = alfabeto[((b[i + 1] & 0x0f) << 2) | (b[i + 2] >> 6)];
+        *s++ = alfabeto[b[i + 2] & 0x3f];
+    }
+    if (n - i == 1) {
+        *s++ = alfabeto[b[i] >> 2];
+        *s++ = alfabeto[(b[i] & 0x03) << 4];
+        *s++ = '=';
+        *s++ = '=';
+    } else if (n - i == 2) {
+        *s++ = alfabeto[b[i] >> 2];
+        *s++ = alfabeto[((b[i] & 0x03) << 4) | (b[i + 1] >> 4)];
+        *s++ = alfabeto[(b[i + 1] & 0x0f) << 2];
+        *s++ = '=';
+    }
+
+    apagar(credencial);
+    return valor;
+}
+
+// Sets the Authorization header and wipes every copy of the password this library holds.
+// Qt keeps its own copy of the header value inside the request; that one is out of our reach.
+void autenticar(QNetworkRequest &pedido, const QString &operador, QByteArray &senha)
+{
+    QByteArray valor = valorDaAutorizacao(operador, senha);
+    // A deep copy for Qt, so that wiping ours does not detach it into yet another copy.
+    pedido.setRawHeader(QByteArrayLiteral("Authorization"), QByteArray(valor.constData(), valor.size()));
+    apagar(valor);
+    apagar(senha);
+}
+
+QNetworkRequest pedidoPara(const Config &config, const char *caminho, int limiteMs)
+{
+    QUrl url = origemDe(config.ambiente);
+    url.setPath(QString::fromLatin1(caminho));
+    QNetworkRequest pedido(url);
+    pedido.setTransferTimeout(limiteMs);
+    // A redirect would carry the operator's credentials to wherever it points: never follow one.
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return pedido;
+}
+
+int statusDe(QNetworkReply *resposta)
+{
+    return resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+QByteArray envelopeProdutos()
+{
+    return QByteArrayLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                             "xmlns:wsa=\"http://www.w3.org/2005/08/addressing\"><soapenv:Header><wsa:Action>")
+        + QByteArray(Origens::espacoWebService)
+        + QByteArrayLiteral("/consultaWebService/listarProdutosRequest</wsa:Action></soapenv:Header>"
+                            "<soapenv:Body/></soapenv:Envelope>");
+}
+
+// Reads the direct children "codigo" and "nome" of one "produto"; the reader stands on its start.
+Produto lerProduto(QXmlStreamReader &xml)
+{
+    Produto produto;
+    int profundidade = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (profundidade == 0 && xml.name() == QLatin1String("codigo")) {
+                produto.codigo = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            } else if (profundidade == 0 && xml.name() == QLatin1String("nome")) {
+                produto.nome = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            } else {
+                ++profundidade;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (profundidade == 0)
+                break;
+            --profundidade;
+        }
+    }
+    return produto;
+}
+
+// Products and the last fault text of a listing answer; a malformed document ends the reading
+// and what was read until then counts.
+QList<Produto> lerListagem(const QByteArray &bytes, QString *falta)
+{
+    QList<Produto> produtos;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("faultstring")) {
+            *falta = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (xml.name() == QLatin1String("produto")) {
+            const Produto produto = lerProduto(xml);
+            if (!produto.codigo.isEmpty())
+                produtos << produto;
+        }
+    }
+    return produtos;
+}
+
+// The authentication layer in front of the web service answers errors in plain text.
+QString faltaEmTextoPuro(int status, const QByteArray &bytes)
+{
+    if (status < 400)
+        return QString();
+    const QByteArray texto = bytes.trimmed();
+    if (texto.isEmpty() || texto.startsWith('<') || texto.size() > 500)
+        return QString();
+    return QString::fromUtf8(texto).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+void concluirConsulta(QNetworkReply *resposta, const RetornoConsulta &retorno)
+{
+    resposta->deleteLater();
+    const int status = statusDe(resposta);
+    const QByteArray bytes = resposta->readAll();
+    if (status == 0 && resposta->error() != QNetworkReply::NoError)
+        qWarning("%s", qUtf8Printable(QStringLiteral("[ConsultaCredito] rede: ") + resposta->errorString()));
+    const Resultado resultado = interpretar(status, bytes);
+    if (retorno)
+        retorno(resultado, resultado.ok ? bytes : QByteArray());
+}
+
+void concluirListagem(QNetworkReply *resposta, const RetornoProdutos &retorno)
+{
+    resposta->deleteLater();
+    const int status = statusDe(resposta);
+    const QByteArray bytes = resposta->readAll();
+    QString falta;
+    const QList<Produto> produtos = lerListagem(bytes, &falta);
+    if (!retorno)
+        return;
+    if (status == 200 && falta.isEmpty()) {
+        if (produtos.isEmpty())
+            retorno({}, QStringLiteral("O SPC não mostrou nenhum produto liberado para este operador. Fale com a CDL."));
+        else
+            retorno(produtos, QString());
+        return;
+    }
+    if (falta.isEmpty())
+        falta = faltaEmTextoPuro(status, bytes);
+    const QJsonObject mensagem{{QStringLiteral("message"), falta}};
+    retorno({}, interpretar(status, QJsonDocument(mensagem).toJson(QJsonDocument::Compact)).mensagem);
+}
+
+} // namespace
+
+void consultar(QNetworkAccessManager *rede, const Config &config, const QString &tipo, const QString &documento,
+               QByteArray &senha, RetornoConsulta retorno)
+{
+    const bool empresa = tipo == QLatin1String("J");
+    QString digitos;
+    for (const QChar c : documento) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos.append(c);
+    }
+    const QJsonObject corpo{
+        {QStringLiteral("codigoInsumoOpcional"), QJsonArray()},
+        {QStringLiteral("codigoProduto"), empresa ? config.produtoPj : config.produtoPf},
+        {QStringLiteral("documentoConsumidor"), digitos},
+        {QStringLiteral("tipoConsumidor"), empresa ? QStringLiteral("J") : QStringLiteral("F")},
+    };
+
+    QNetworkRequest pedido = pedidoPara(config, Origens::caminhoConsulta, limiteConsultaMs);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    pedido.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
+    autenticar(pedido, config.operador, senha);
+
+    if (!rede) {
+        if (retorno)
+            QTimer::singleShot(0, [retorno] { retorno(interpretar(0, QByteArray()), QByteArray()); });
+        return;
+    }
+    QNetworkReply *resposta = rede->post(pedido, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
+    QObject::connect(resposta, &QNetworkReply::finished, resposta,
+                     [resposta, retorno = std::move(retorno)] { concluirConsulta(resposta, retorno); });
+}
+
+void listarProdutos(QNetworkAccessManager *rede, const Config &config, QByteArray &senha, RetornoProdutos retorno)
+{
+    QNetworkRequest pedido = pedidoPara(config, Origens::caminhoProdutos, limiteProdutosMs);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml;charset=UTF-8"));
+    pedido.setRawHeader(QByteArrayLiteral("SOAPAction"), QByteArrayLiteral("\"\""));
+    autenticar(pedido, config.operador, senha);
+
+    if (!rede) {
+        if (retorno)
+            QTimer::singleShot(0, [retorno] {
+                retorno({}, QStringLiteral("Sem conexão com o SPC. Confira a internet e tente de novo."));
+            });
+        return;
+    }
+    QNetworkReply *resposta = rede->post(pedido, envelopeProdutos());
+    QObject::connect(resposta, &QNetworkReply::finished, resposta,
+                     [resposta, retorno = std::move(retorno)] { concluirListagem(resposta, retorno); });
+}
+
+} // namespace ConsultaCredito
