@@ -1,13 +1,13 @@
 #include "abertura.h"
 
 #include "db_local.h"
+#include "mainwindow.h"
 #include "spc_consulta.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -58,9 +58,7 @@ int executar(QApplication &app)
     programa.deQuem = QStringLiteral("de quem consultou");
     ConsultaCredito::configurar(programa);
 
-    QMainWindow janela;
-    janela.setWindowTitle(QStringLiteral("Tarvela"));
-    janela.resize(1000, 680);
+    MainWindow janela;
     janela.show();
 
     return app.exec();

@@ -72,7 +72,7 @@ ConsultaCredito::Config config()
 bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
 {
     QSqlQuery q;
-    q.prepare(QStringLiteral(
+    const bool preparada = q.prepare(QStringLiteral(
         "INSERT INTO credito_config (id, operador, produto_pf, produto_pj, ambiente, alterado_em) "
         "VALUES (1, ?, ?, ?, ?, datetime('now','localtime')) "
         "ON CONFLICT(id) DO UPDATE SET operador = excluded.operador, produto_pf = excluded.produto_pf, "
@@ -81,7 +81,8 @@ bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
     q.addBindValue(texto(config.produtoPf.trimmed()));
     q.addBindValue(texto(config.produtoPj.trimmed()));
     q.addBindValue(texto(config.ambiente));
-    if (!q.exec()) {
+    // A failed prepare keeps the database's own reason; exec would replace it with a parameter-count one.
+    if (!preparada || !q.exec()) {
         if (erro)
             *erro = q.lastError().text();
         return false;
@@ -92,7 +93,7 @@ bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
 qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &resposta, QString *erro)
 {
     QSqlQuery q;
-    q.prepare(QStringLiteral(
+    const bool preparada = q.prepare(QStringLiteral(
         "INSERT INTO consultas (nome, documento, tipo, produto, ambiente, protocolo, restricao, "
         "autorizacao_data, autorizacao_forma, usuario, consultado_em, resposta_gz_b64) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -108,7 +109,7 @@ qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &respo
     q.addBindValue(texto(consulta.usuario));
     q.addBindValue(texto(consulta.consultadoEm));
     q.addBindValue(codificarResposta(resposta));
-    if (!q.exec()) {
+    if (!preparada || !q.exec()) {
         if (erro)
             *erro = q.lastError().text();
         return 0;

@@ -1,5 +1,3 @@
-#include <QElapsedTimer>
-#include <cstdio>
 #include "historico_view.h"
 
 #include "colunas_tabela.h"
@@ -159,32 +157,23 @@ void HistoricoView::carregar()
     const int coluna = cabecalho->sortIndicatorSection();
     const Qt::SortOrder ordem = cabecalho->sortIndicatorOrder();
 
-    QElapsedTimer T; T.start();
     m_tabela->setSortingEnabled(false);
     m_tabela->setRowCount(0);
-    qint64 t1=T.nsecsElapsed();
     const QList<ConsultaCredito::Consulta> lista = Consultas::lista(m_busca->text());
-    qint64 t2=T.nsecsElapsed();
     m_tabela->setRowCount(lista.size());
-    qint64 t3=T.nsecsElapsed();
-    QList<QList<QTableWidgetItem *>> todas;
-    for (int linha = 0; linha < lista.size(); ++linha) todas << celulas(lista.at(linha));
-    qint64 t4=T.nsecsElapsed();
     {
         // Each cell would announce itself to the view; the sort below redraws the whole table once.
         const QSignalBlocker quieto(m_tabela->model());
         for (int linha = 0; linha < lista.size(); ++linha) {
-            const QList<QTableWidgetItem *> &itens = todas[linha];
+            const QList<QTableWidgetItem *> itens = celulas(lista.at(linha));
             for (int c = 0; c < itens.size(); ++c)
                 m_tabela->setItem(linha, c, itens.at(c));
         }
     }
-    qint64 t5=T.nsecsElapsed();
     // Turning sorting on sorts once, by the user's column and direction.
     cabecalho->setSortIndicator(coluna, ordem);
     m_tabela->setSortingEnabled(true);
-    qint64 t6=T.nsecsElapsed();
-    fprintf(stderr, "clear %.1f lista %.1f rows %.1f cells %.1f set %.1f sort %.1f\n", t1/1e6,(t2-t1)/1e6,(t3-t2)/1e6,(t4-t3)/1e6,(t5-t4)/1e6,(t6-t5)/1e6);
+    m_tabela->viewport()->update();
 
     ColunasTabela::ajustar(m_tabela);
     m_contador->setText(lista.isEmpty() ? QStringLiteral("nenhuma consulta")

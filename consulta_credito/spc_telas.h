@@ -3,6 +3,7 @@
 #include "spc_consulta.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -29,5 +30,11 @@ qint64 consultar(QWidget *pai, const ConsultaCredito::Config &config, const Alvo
 // The modal result window of a stored consultation, with "Salvar PDF...".
 void mostrarResultado(QWidget *pai, const ConsultaCredito::Consulta &consulta, const QByteArray &resposta,
                       const QString &nome);
+
+// Name proposed for the PDF of a consultation saved on `dia`, without the characters that file names refuse.
+QString nomeDoPdf(const QString &nome, const QDate &dia);
+
+// Prints the report onto an A4 PDF at `caminho`; false when the file could not be written completely.
+bool escreverPdf(const QString &caminho, const QString &html);
 
 } // namespace ConsultaCreditoTelas

@@ -1,0 +1,166 @@
+#include "consultar_view.h"
+
+#include "consultar_regras.h"
+#include "consultas.h"
+#include "largura_botao.h"
+#include "mascara_documento.h"
+#include "spc_telas.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+
+    auto *titulo = new QLabel(QStringLiteral("Consultar"), this);
+    titulo->setObjectName(QStringLiteral("tituloTela"));
+    titulo->setTextFormat(Qt::PlainText);
+    titulo->setAlignment(Qt::AlignCenter);
+    titulo->setStyleSheet(QStringLiteral(
+        "font-size: 18px; font-weight: bold; color: palette(window-text); margin-bottom: 14px;"));
+    titulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(titulo);
+
+    auto *introducao = new QLabel(this);
+    introducao->setObjectName(QStringLiteral("introducao"));
+    introducao->setTextFormat(Qt::RichText);
+    introducao->setWordWrap(true);
+    introducao->setText(QStringLiteral(
+        "Consulte o CPF ou o CNPJ no <b>SPC Brasil</b>: dívidas em atraso, protestos, cheques sem fundo e "
+        "ações judiciais. A consulta usa o seu operador da <b>CDL da sua cidade</b>; cada consulta é cobrada "
+        "pela CDL e só pode ser feita com a <b>autorização da pessoa</b> (LGPD)."));
+    layout->addWidget(introducao);
+
+    prontidao_ = new QLabel(this);
+    prontidao_->setObjectName(QStringLiteral("prontidao"));
+    prontidao_->setTextFormat(Qt::RichText);
+    prontidao_->setWordWrap(true);
+    layout->addWidget(prontidao_);
+    layout->addSpacing(8);
+
+    auto *formulario = new QFormLayout;
+    documento_ = new QLineEdit(this);
+    documento_->setObjectName(QStringLiteral("documento"));
+    documento_->setMaximumWidth(260);
+    documento_->setPlaceholderText(QStringLiteral("digite só os números: os pontos entram sozinhos"));
+    documento_->setToolTip(QStringLiteral("11 números = CPF; 14 números = CNPJ"));
+    documento_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9./ -]{0,20}")), documento_));
+    formulario->addRow(QStringLiteral("CPF ou CNPJ:"), documento_);
+
+    retornoDocumento_ = new QLabel(this);
+    retornoDocumento_->setObjectName(QStringLiteral("retornoDocumento"));
+    retornoDocumento_->setTextFormat(Qt::RichText);
+    formulario->addRow(QString(), retornoDocumento_);
+
+    nome_ = new QLineEdit(this);
+    nome_->setObjectName(QStringLiteral("nome"));
+    nome_->setMaximumWidth(420);
+    nome_->setMaxLength(120);
+    nome_->setPlaceholderText(QStringLiteral("opcional: sem ele, fica o nome que o SPC tem"));
+    nome_->setToolTip(QStringLiteral("Para achar a consulta depois, no Histórico"));
+    formulario->addRow(QStringLiteral("Nome:"), nome_);
+    layout->addLayout(formulario);
+
+    auto *botoes = new QHBoxLayout;
+    botaoConsultar_ = new QPushButton(QStringLiteral("Consultar no SPC..."), this);
+    botaoConsultar_->setObjectName(QStringLiteral("botaoConsultar"));
+    botaoConsultar_->setToolTip(
+        QStringLiteral("Confere os dados, pede a autorização da pessoa e a senha de WebService, e consulta"));
+    botaoConfigurar_ = new QPushButton(QStringLiteral("Configurar o SPC..."), this);
+    botaoConfigurar_->setObjectName(QStringLiteral("botaoConfigurar"));
+    botaoConfigurar_->setToolTip(QStringLiteral("O código do operador da CDL e os produtos (tela Configurações)"));
+    LarguraBotao::aplicar(botaoConsultar_);
+    LarguraBotao::aplicar(botaoConfigurar_);
+    botoes->addStretch();
+    botoes->addWidget(botaoConsultar_);
+    botoes->addWidget(botaoConfigurar_);
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    layout->addStretch();
+
+    // The main window hands the focus here, so the user can type the document at once.
+    setFocusProxy(documento_);
+
+    connect(documento_, &QLineEdit::textEdited, this, &ConsultarView::formatarDocumento);
+    connect(documento_, &QLineEdit::textChanged, this, &ConsultarView::conferirDocumento);
+    connect(documento_, &QLineEdit::returnPressed, this, &ConsultarView::consultar);
+    connect(botaoConsultar_, &QPushButton::clicked, this, &ConsultarView::consultar);
+    connect(botaoConfigurar_, &QPushButton::clicked, this, &ConsultarView::irParaConfiguracoes);
+
+    atualizar();
+}
+
+void ConsultarView::atualizar()
+{
+    const ConsultaCredito::Config config = Consultas::config();
+    prontidao_->setText(ConsultarRegras::textoProntidao(config));
+    // Until some screen answers the signal the button would lead nowhere, so it stays hidden.
+    const bool haDestino = isSignalConnected(QMetaMethod::fromSignal(&ConsultarView::irParaConfiguracoes));
+    botaoConfigurar_->setVisible(haDestino && !ConsultarRegras::operadorConfigurado(config));
+    conferirDocumento();
+}
+
+void ConsultarView::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    atualizar();
+}
+
+void ConsultarView::formatarDocumento()
+{
+    const MascaraDocumento::Edicao edicao = MascaraDocumento::formatar(documento_->text(),
+                                                                        documento_->cursorPosition());
+    if (edicao.texto == documento_->text())
+        return;
+    documento_->setText(edicao.texto);
+    documento_->setCursorPosition(edicao.cursor);
+}
+
+void ConsultarView::conferirDocumento()
+{
+    const ConsultarRegras::Conferencia conferencia =
+        ConsultarRegras::conferir(MascaraDocumento::digitos(documento_->text()));
+    retornoDocumento_->setText(conferencia.texto);
+    botaoConsultar_->setEnabled(conferencia.valido && ConsultarRegras::operadorConfigurado(Consultas::config()));
+}
+
+void ConsultarView::consultar()
+{
+    // Enter in the document field arrives here too; it must not go past an invalid or unready case.
+    if (!botaoConsultar_->isEnabled())
+        return;
+
+    const ConsultaCredito::Config config = Consultas::config();
+    ConsultaCreditoTelas::Alvo alvo;
+    alvo.documento = MascaraDocumento::digitos(documento_->text());
+    alvo.tipo = alvo.documento.size() == 14 ? QStringLiteral("J") : QStringLiteral("F");
+    alvo.nome = nome_->text().trimmed();
+
+    ConsultaCredito::Consulta modelo;
+    modelo.nome = alvo.nome;
+
+    const qint64 id = ConsultaCreditoTelas::consultar(
+        this, config, alvo, modelo,
+        [](const ConsultaCredito::Consulta &consulta, const QByteArray &resposta, QString *erro) {
+            return Consultas::gravar(consulta, resposta, erro);
+        });
+    if (id <= 0)
+        return;
+
+    Q_EMIT consultaGravada();
+    QByteArray resposta;
+    const ConsultaCredito::Consulta gravada = Consultas::carregar(id, &resposta);
+    ConsultaCreditoTelas::mostrarResultado(this, gravada, resposta, gravada.nome);
+    documento_->clear();
+    nome_->clear();
+    documento_->setFocus();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QButtonGroup;
+class QStackedWidget;
+class QVBoxLayout;
+class ConsultarView;
+
+// The program's main window: the side panel with the navigation buttons, the stack of screens.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+
+    // Puts the screen on the stack with its navigation button; returns its stack index.
+    int adicionarTela(const QString &texto, QWidget *tela);
+    // Checks the screen's button (when it has one) and makes the screen current.
+    void mostrarTela(int indice);
+
+protected:
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    QWidget *painelLateral_ = nullptr;
+    QVBoxLayout *layoutLateral_ = nullptr;
+    QButtonGroup *botoes_ = nullptr;
+    QStackedWidget *telas_ = nullptr;
+    // Where the next navigation button goes in the side panel, above the stretch.
+    int posicaoDoProximoBotao_ = 0;
+    ConsultarView *consultar_ = nullptr;
+};

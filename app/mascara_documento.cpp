@@ -1,0 +1,92 @@
+#include "mascara_documento.h"
+
+namespace MascaraDocumento {
+
+namespace {
+
+bool ehDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Separator placed before the digit at position `i` (0-based), or a null character.
+QChar separadorAntes(int i, bool cnpj)
+{
+    if (cnpj) {
+        switch (i) {
+        case 2:
+        case 5:
+            return QLatin1Char('.');
+        case 8:
+            return QLatin1Char('/');
+        case 12:
+            return QLatin1Char('-');
+        default:
+            return QChar();
+        }
+    }
+    switch (i) {
+    case 3:
+    case 6:
+        return QLatin1Char('.');
+    case 9:
+        return QLatin1Char('-');
+    default:
+        return QChar();
+    }
+}
+
+} // namespace
+
+QString digitos(const QString &texto)
+{
+    QString saida;
+    saida.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (ehDigito(c))
+            saida.append(c);
+    }
+    return saida;
+}
+
+QString mascarar(const QString &digitosDoTexto)
+{
+    const QString d = digitosDoTexto.left(kMaximoDigitos);
+    const bool cnpj = d.size() > 11;
+    QString saida;
+    saida.reserve(d.size() + 4);
+    for (int i = 0; i < d.size(); ++i) {
+        const QChar separador = separadorAntes(i, cnpj);
+        if (!separador.isNull())
+            saida.append(separador);
+        saida.append(d.at(i));
+    }
+    return saida;
+}
+
+Edicao formatar(const QString &texto, int cursor)
+{
+    const int limite = qBound(0, cursor, int(texto.size()));
+    int antes = 0;
+    for (int i = 0; i < limite; ++i) {
+        if (ehDigito(texto.at(i)))
+            ++antes;
+    }
+
+    Edicao edicao;
+    edicao.texto = mascarar(digitos(texto));
+    if (antes == 0)
+        return edicao;
+    // Right after the antes-th digit; past the last one (digits cut off) means the end.
+    edicao.cursor = int(edicao.texto.size());
+    int vistos = 0;
+    for (int i = 0; i < edicao.texto.size(); ++i) {
+        if (ehDigito(edicao.texto.at(i)) && ++vistos == antes) {
+            edicao.cursor = i + 1;
+            break;
+        }
+    }
+    return edicao;
+}
+
+} // namespace MascaraDocumento

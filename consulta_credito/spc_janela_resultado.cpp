@@ -1,0 +1,129 @@
+#include "spc_telas.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMarginsF>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace ConsultaCreditoTelas {
+
+namespace {
+
+void salvarPdf(QWidget *pai, const QString &html, const QString &nome)
+{
+    const QString titulo = QStringLiteral("Salvar a consulta");
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Without a documents folder the dialog would open wherever the program happens to run.
+    if (!QDir(pasta).exists())
+        pasta = QDir::homePath();
+    QString caminho = QFileDialog::getSaveFileName(pai, titulo,
+                                                   QDir(pasta).filePath(nomeDoPdf(nome, QDate::currentDate())),
+                                                   QStringLiteral("PDF (*.pdf)"));
+    if (caminho.isEmpty())
+        return;
+    // A name typed without extension would leave a file the desktop does not know how to open.
+    if (QFileInfo(caminho).suffix().isEmpty())
+        caminho += QStringLiteral(".pdf");
+    if (!escreverPdf(caminho, html)) {
+        QMessageBox::warning(pai, titulo,
+                             QStringLiteral("Não foi possível salvar a consulta no arquivo:\n%1\n\n"
+                                            "Confira se a pasta existe e se dá para gravar nela "
+                                            "(permissão e espaço livre) e tente de novo.")
+                                 .arg(QDir::toNativeSeparators(caminho)));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(caminho));
+}
+
+} // namespace
+
+QString nomeDoPdf(const QString &nome, const QDate &dia)
+{
+    QString arquivo = QStringLiteral("Consulta SPC - %1 - %2.pdf").arg(nome, dia.toString(QStringLiteral("dd-MM-yyyy")));
+    static const QString proibidos = QStringLiteral("\\/:*?\"<>|");
+    for (const QChar c : proibidos)
+        arquivo.remove(c);
+    return arquivo;
+}
+
+bool escreverPdf(const QString &caminho, const QString &html)
+{
+    // The file is opened here, not by the writer: the writer gives no word when it cannot write.
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    {
+        QPdfWriter escritor(&arquivo);
+        escritor.setPageSize(QPageSize(QPageSize::A4));
+        escritor.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        escritor.setTitle(QStringLiteral("Consulta de crédito"));
+        escritor.setCreator(ConsultaCredito::programa().nome);
+        // The report sizes its banner and footer in CSS pixels; at the writer's default 1200 dpi
+        // they would print about one point high.
+        escritor.setResolution(96);
+        QTextDocument documento;
+        documento.setHtml(html);
+        documento.print(&escritor);
+    }
+    const bool ok = arquivo.flush() && arquivo.error() == QFileDevice::NoError && arquivo.size() > 0;
+    arquivo.close();
+    // A cut-off PDF would only confuse whoever opens it later.
+    if (!ok && QFileInfo(caminho).isFile())
+        QFile::remove(caminho);
+    return ok;
+}
+
+void mostrarResultado(QWidget *pai, const ConsultaCredito::Consulta &consulta, const QByteArray &resposta,
+                      const QString &nome)
+{
+    const ConsultaCredito::Resultado resultado = ConsultaCredito::interpretar(200, resposta);
+    const QString html = ConsultaCredito::html(resultado, consulta, nome);
+
+    // On the heap, for the same reason as the consultation dialog: the parent may take it along.
+    QPointer<QDialog> dialogo = new QDialog(pai);
+    dialogo->setWindowTitle(QStringLiteral("Consulta de crédito — ") + nome);
+    dialogo->resize(760, 680);
+    auto *layout = new QVBoxLayout(dialogo);
+
+    auto *relatorio = new QTextBrowser(dialogo);
+    relatorio->setObjectName(QStringLiteral("relatorio"));
+    relatorio->setReadOnly(true);
+    relatorio->setHtml(resultado.ok ? html : QStringLiteral("<p>Não foi possível ler a resposta guardada.</p>"));
+    layout->addWidget(relatorio, 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    auto *pdf = new QPushButton(QStringLiteral("Salvar PDF..."), dialogo);
+    pdf->setObjectName(QStringLiteral("salvarPdf"));
+    pdf->setEnabled(resultado.ok);
+    pdf->setAutoDefault(false);
+    auto *fechar = new QPushButton(QStringLiteral("Fechar"), dialogo);
+    fechar->setObjectName(QStringLiteral("fechar"));
+    fechar->setDefault(true);
+    botoes->addWidget(pdf);
+    botoes->addWidget(fechar);
+    layout->addLayout(botoes);
+
+    QDialog *janela = dialogo;
+    QObject::connect(pdf, &QPushButton::clicked, janela, [janela, html, nome] { salvarPdf(janela, html, nome); });
+    QObject::connect(fechar, &QPushButton::clicked, janela, &QDialog::accept);
+    dialogo->exec();
+    delete dialogo.data();
+}
+
+} // namespace ConsultaCreditoTelas

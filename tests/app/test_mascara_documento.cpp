@@ -1,0 +1,82 @@
+#include "mascara_documento.h"
+
+#include <QTest>
+
+class TestMascaraDocumento : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void digitos()
+    {
+        QCOMPARE(MascaraDocumento::digitos(QStringLiteral("12a.3-4 /5")), QStringLiteral("12345"));
+        // Only ASCII digits count: other scripts' digits are not part of a CPF.
+        QCOMPARE(MascaraDocumento::digitos(QStringLiteral("1٣2")), QStringLiteral("12"));
+        QCOMPARE(MascaraDocumento::digitos(QString()), QString());
+    }
+
+    void mascarar_data()
+    {
+        QTest::addColumn<QString>("digitos");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("nada") << "" << "";
+        QTest::newRow("1") << "1" << "1";
+        QTest::newRow("3") << "123" << "123";
+        QTest::newRow("4") << "1234" << "123.4";
+        QTest::newRow("7") << "1234567" << "123.456.7";
+        QTest::newRow("9") << "123456789" << "123.456.789";
+        QTest::newRow("10") << "1234567890" << "123.456.789-0";
+        QTest::newRow("cpf") << "12345678909" << "123.456.789-09";
+        QTest::newRow("12 vira cnpj") << "123456789012" << "12.345.678/9012";
+        QTest::newRow("13") << "1234567890123" << "12.345.678/9012-3";
+        QTest::newRow("cnpj") << "11222333000181" << "11.222.333/0001-81";
+        QTest::newRow("15 corta") << "112223330001819" << "11.222.333/0001-81";
+        QTest::newRow("20 corta") << "11222333000181999999" << "11.222.333/0001-81";
+    }
+    void mascarar()
+    {
+        QFETCH(QString, digitos);
+        QFETCH(QString, esperado);
+        QCOMPARE(MascaraDocumento::mascarar(digitos), esperado);
+    }
+
+    // Each row is the field right after one edit by the user (text and cursor), and what it must become.
+    void formatar_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<int>("cursorEsperado");
+
+        QTest::newRow("digitou o 4o no fim") << "1234" << 4 << "123.4" << 5;
+        QTest::newRow("digitou o 3o: ponto ainda nao") << "123" << 3 << "123" << 3;
+        QTest::newRow("digitou no meio") << "123.4956.789-0" << 6 << "123.495.678-90" << 6;
+        QTest::newRow("digitou no comeco") << "9123.456" << 1 << "912.345.6" << 1;
+        QTest::newRow("apagou no meio") << "123.46.789-09" << 5 << "123.467.890-9" << 5;
+        QTest::newRow("apagou o primeiro") << "23.456" << 0 << "234.56" << 0;
+        QTest::newRow("apagou um ponto") << "123456" << 3 << "123.456" << 3;
+        QTest::newRow("apagou o 12o: volta a cpf") << "12.345.678/901" << 14 << "123.456.789-01" << 14;
+        QTest::newRow("12o no fim vira cnpj") << "123.456.789-091" << 15 << "12.345.678/9091" << 15;
+        QTest::newRow("12o no comeco vira cnpj") << "1123.456.789-09" << 1 << "11.234.567/8909" << 1;
+        QTest::newRow("colou no meio, passou de 14")
+            << "12399999.456.789-09" << 8 << "12.399.999/4567-89" << 10;
+        QTest::newRow("colou 18 no vazio") << "123456789012345678" << 18 << "12.345.678/9012-34" << 18;
+        QTest::newRow("15o no fim nao entra") << "11.222.333/0001-819" << 19 << "11.222.333/0001-81" << 18;
+        QTest::newRow("so separadores") << "..." << 3 << "" << 0;
+        QTest::newRow("ja mascarado") << "123.456" << 2 << "123.456" << 2;
+        QTest::newRow("cursor fora do texto") << "1234" << 99 << "123.4" << 5;
+    }
+    void formatar()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, cursor);
+        QFETCH(QString, esperado);
+        QFETCH(int, cursorEsperado);
+        const MascaraDocumento::Edicao edicao = MascaraDocumento::formatar(texto, cursor);
+        QCOMPARE(edicao.texto, esperado);
+        QCOMPARE(edicao.cursor, cursorEsperado);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMascaraDocumento)
+#include "test_mascara_documento.moc"
