@@ -8,6 +8,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -90,6 +91,7 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
     // The main window hands the focus here, so the user can type the document at once.
     setFocusProxy(documento_);
 
+    documento_->installEventFilter(this);
     connect(documento_, &QLineEdit::textEdited, this, &ConsultarView::formatarDocumento);
     connect(documento_, &QLineEdit::textChanged, this, &ConsultarView::conferirDocumento);
     connect(documento_, &QLineEdit::returnPressed, this, &ConsultarView::consultar);
@@ -113,6 +115,20 @@ void ConsultarView::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     atualizar();
+}
+
+bool ConsultarView::eventFilter(QObject *alvo, QEvent *evento)
+{
+    // Delete or Backspace beside a separator acts on the digit beyond it.
+    if (alvo == documento_ && evento->type() == QEvent::KeyPress && !documento_->hasSelectedText()) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->modifiers() == Qt::NoModifier
+            && (tecla->key() == Qt::Key_Delete || tecla->key() == Qt::Key_Backspace)) {
+            documento_->setCursorPosition(MascaraDocumento::cursorParaApagar(
+                documento_->text(), documento_->cursorPosition(), tecla->key() == Qt::Key_Delete));
+        }
+    }
+    return QWidget::eventFilter(alvo, evento);
 }
 
 void ConsultarView::formatarDocumento()

@@ -23,6 +23,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    bool eventFilter(QObject *alvo, QEvent *evento) override;
 
 private:
     void formatarDocumento();

@@ -89,4 +89,17 @@ Edicao formatar(const QString &texto, int cursor)
     return edicao;
 }
 
+int cursorParaApagar(const QString &texto, int cursor, bool paraFrente)
+{
+    int c = qBound(0, cursor, int(texto.size()));
+    if (paraFrente) {
+        while (c < texto.size() && !ehDigito(texto.at(c)))
+            ++c;
+        return c < texto.size() ? c : cursor;
+    }
+    while (c > 0 && !ehDigito(texto.at(c - 1)))
+        --c;
+    return c > 0 ? c : cursor;
+}
+
 } // namespace MascaraDocumento

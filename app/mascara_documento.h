@@ -24,4 +24,8 @@ struct Edicao {
 // it followed before (at the start when no digit preceded it).
 Edicao formatar(const QString &texto, int cursor);
 
+// Where the cursor goes before Delete (`paraFrente`) or Backspace acts, so that the key removes a
+// digit rather than a separator the mask would only put back.
+int cursorParaApagar(const QString &texto, int cursor, bool paraFrente);
+
 } // namespace MascaraDocumento

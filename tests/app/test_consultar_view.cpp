@@ -312,7 +312,9 @@ private Q_SLOTS:
         QTest::newRow("digita depois do 4") << "1234567890" << 5 << "digitar" << "9" << "123.495.678-90" << 6;
         QTest::newRow("digita dois no comeco") << "1234567" << 0 << "digitar" << "98" << "981.234.567" << 2;
         QTest::newRow("apaga o 5") << "12345678909" << 6 << "apagar" << "" << "123.467.890-9" << 5;
-        QTest::newRow("apaga o ponto") << "123456" << 4 << "apagar" << "" << "123.456" << 3;
+        // Beside a separator the key acts on the digit beyond it, which the mask would otherwise put straight back.
+        QTest::newRow("backspace no ponto apaga o 3") << "123456" << 4 << "apagar" << "" << "124.56" << 2;
+        QTest::newRow("del no ponto apaga o 4") << "1234567" << 3 << "del" << "" << "123.567" << 3;
         QTest::newRow("del antes do 4") << "1234567" << 4 << "del" << "" << "123.567" << 3;
         QTest::newRow("apaga o 12o volta a cpf") << "123456789012" << 15 << "apagar" << "" << "123.456.789-01" << 14;
         QTest::newRow("cola no meio") << "12345678909" << 3 << "colar" << "999" << "12.399.945/6789-09" << 8;

@@ -76,6 +76,31 @@ private Q_SLOTS:
         QCOMPARE(edicao.texto, esperado);
         QCOMPARE(edicao.cursor, cursorEsperado);
     }
+
+    void cursorParaApagar_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<bool>("paraFrente");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("del antes do ponto pula ele") << "123.456" << 3 << true << 4;
+        QTest::newRow("del antes de um digito fica") << "123.456" << 2 << true << 2;
+        QTest::newRow("del no fim fica") << "123.456" << 7 << true << 7;
+        QTest::newRow("del antes da barra do cnpj") << "11.222.333/0001-81" << 10 << true << 11;
+        QTest::newRow("backspace depois do ponto pula ele") << "123.456" << 4 << false << 3;
+        QTest::newRow("backspace depois do traco") << "123.456.789-09" << 12 << false << 11;
+        QTest::newRow("backspace depois de um digito fica") << "123.456" << 5 << false << 5;
+        QTest::newRow("backspace no comeco fica") << "123.456" << 0 << false << 0;
+        QTest::newRow("so separadores: nada a apagar") << "..." << 1 << true << 1;
+    }
+    void cursorParaApagar()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, cursor);
+        QFETCH(bool, paraFrente);
+        QFETCH(int, esperado);
+        QCOMPARE(MascaraDocumento::cursorParaApagar(texto, cursor, paraFrente), esperado);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMascaraDocumento)
