@@ -5,6 +5,7 @@
 #include "largura_botao.h"
 #include "mascara_documento.h"
 #include "spc_telas.h"
+#include "titulo_tela.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,13 +22,7 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
 
-    auto *titulo = new QLabel(QStringLiteral("Consultar"), this);
-    titulo->setObjectName(QStringLiteral("tituloTela"));
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setStyleSheet(QStringLiteral(
-        "font-size: 18px; font-weight: bold; color: palette(window-text); margin-bottom: 14px;"));
-    titulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *titulo = criarTituloDeTela(QStringLiteral("Consultar"), this);
     layout->addWidget(titulo);
 
     auto *introducao = new QLabel(this);

@@ -5,6 +5,7 @@
 #include "item_ordenavel.h"
 #include "largura_botao.h"
 #include "spc_telas.h"
+#include "titulo_tela.h"
 
 #include <QColor>
 #include <QDate>
@@ -21,8 +22,6 @@
 
 namespace {
 
-const char *const kEstiloTitulo =
-    "font-size: 18px; font-weight: bold; color: palette(window-text); margin-bottom: 14px;";
 
 int numero(const QString &texto, int inicio, int tamanho)
 {
@@ -65,12 +64,7 @@ QTableWidgetItem *item(const QString &texto, const QString &chave)
 HistoricoView::HistoricoView(QWidget *parent)
     : QWidget(parent)
 {
-    auto *titulo = new QLabel(QStringLiteral("Histórico"), this);
-    titulo->setObjectName(QStringLiteral("tituloTela"));
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setStyleSheet(QString::fromLatin1(kEstiloTitulo));
-    titulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *titulo = criarTituloDeTela(QStringLiteral("Histórico"), this);
 
     auto *introducao = new QLabel(QStringLiteral("As consultas já feitas neste computador. Abra uma para ver o "
                                                  "resultado de novo ou salvar o PDF (sem consultar outra vez, sem custo)."),
