@@ -22,7 +22,6 @@
 
 namespace {
 
-
 int numero(const QString &texto, int inicio, int tamanho)
 {
     int n = 0;
