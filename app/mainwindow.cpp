@@ -1,8 +1,11 @@
 #include "mainwindow.h"
 
 #include "atalhos.h"
+#include "cfg_app.h"
+#include "configuracoes_view.h"
 #include "consultar_view.h"
 #include "db_local.h"
+#include "gui_tema.h"
 #include "historico_view.h"
 #include "sobre_dialog.h"
 
@@ -64,10 +67,21 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     const int telaConsultar = adicionarTela(QStringLiteral("Consultar"), consultar_);
     auto *historico = new HistoricoView;
     adicionarTela(QStringLiteral("Histórico"), historico);
+    auto *configuracoes = new ConfiguracoesView;
+    const int telaConfiguracoes = adicionarTela(QStringLiteral("Configurações"), configuracoes);
 
     connect(consultar_, &ConsultarView::consultaGravada, historico, &HistoricoView::carregar);
+    connect(consultar_, &ConsultarView::irParaConfiguracoes, this,
+            [this, telaConfiguracoes] { mostrarTela(telaConfiguracoes); });
+    connect(configuracoes, &ConfiguracoesView::spcMudou, consultar_, &ConsultarView::atualizar);
+    connect(configuracoes, &ConfiguracoesView::aparenciaEscolhida, this, &MainWindow::aplicarTema);
 
     mostrarTela(telaConsultar);
+
+    // Nothing stored means the catalogue's default; -1 takes the stored letter size.
+    const QString tema = CfgApp::tema();
+    aplicarTema(tema.isEmpty() ? Tema::temaPadrao() : tema, -1);
+
     // The document field takes the first keystrokes.
     consultar_->setFocus();
 

@@ -18,6 +18,8 @@ public:
     int adicionarTela(const QString &texto, QWidget *tela);
     // Checks the screen's button (when it has one) and makes the screen current.
     void mostrarTela(int indice);
+    // Applies the theme and letter size to the whole application; a negative size takes the stored one.
+    void aplicarTema(const QString &tema, int tamanhoLetra);
 
 protected:
     void closeEvent(QCloseEvent *evento) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spc_configuracao.h"
 #include "spc_consulta.h"
 
 #include <QByteArray>

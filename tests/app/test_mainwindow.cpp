@@ -1,5 +1,6 @@
 #include "ambiente_usuario.h"
 #include "cfg_app.h"
+#include "configuracoes_view.h"
 #include "consultar_view.h"
 #include "consultas.h"
 #include "db_local.h"
@@ -90,14 +91,15 @@ private Q_SLOTS:
         QCOMPARE(painel->width(), 200);
         QCOMPARE(ordemDoPainel(janela),
                  (QStringList{"<b style='font-size:20px'>Tarvela</b><br><span style='font-size:11px'>por Brivel</span>",
-                              "Consultar", "Histórico", "Sobre", "Sair"}));
+                              "Consultar", "Histórico", "Configurações", "Sobre", "Sair"}));
         // The help and exit buttons sit at the bottom of the panel.
         QVERIFY(botaoLateral(janela, QStringLiteral("Sair"))->geometry().bottom() > painel->height() - 30);
 
         auto *telas = janela.findChild<QStackedWidget *>(QStringLiteral("telas"));
-        QCOMPARE(telas->count(), 2);
+        QCOMPARE(telas->count(), 3);
         QVERIFY(qobject_cast<ConsultarView *>(telas->widget(0)));
         QVERIFY(qobject_cast<HistoricoView *>(telas->widget(1)));
+        QVERIFY(qobject_cast<ConfiguracoesView *>(telas->widget(2)));
         QCOMPARE(telas->currentIndex(), 0);
 
         QPushButton *consultar = botaoLateral(janela, QStringLiteral("Consultar"));
@@ -108,12 +110,12 @@ private Q_SLOTS:
         QVERIFY(consultar->group()->exclusive());
         QVERIFY(!botaoLateral(janela, QStringLiteral("Sobre"))->group());
         QVERIFY(!botaoLateral(janela, QStringLiteral("Sair"))->group());
-        for (const QString &t : QStringList{"Consultar", "Histórico", "Sobre", "Sair"})
+        for (const QString &t : QStringList{"Consultar", "Histórico", "Configurações", "Sobre", "Sair"})
             QCOMPARE(botaoLateral(janela, t)->minimumHeight(), 34);
 
-        // No settings screen to go to: the consult screen does not offer a button that leads nowhere.
+        // Nothing configured yet: the consult screen offers the way to the settings screen.
         auto *configurar = janela.findChild<QPushButton *>(QStringLiteral("botaoConfigurar"));
-        QVERIFY(configurar && !configurar->isVisible());
+        QVERIFY(configurar && configurar->isVisible());
         // The document field takes the first keystrokes.
         QCOMPARE(janela.focusWidget(), janela.findChild<QWidget *>(QStringLiteral("documento")));
     }
@@ -144,8 +146,9 @@ private Q_SLOTS:
         // A further screen is one call: its button goes under the others, above "Sobre".
         auto *outra = new QLabel(QStringLiteral("outra"));
         const int indice = janela.adicionarTela(QStringLiteral("Outra"), outra);
-        QCOMPARE(indice, 2);
-        QTRY_COMPARE(ordemDoPainel(janela).mid(1), (QStringList{"Consultar", "Histórico", "Outra", "Sobre", "Sair"}));
+        QCOMPARE(indice, 3);
+        QTRY_COMPARE(ordemDoPainel(janela).mid(1),
+                     (QStringList{"Consultar", "Histórico", "Configurações", "Outra", "Sobre", "Sair"}));
         QTest::mouseClick(botaoLateral(janela, QStringLiteral("Outra")), Qt::LeftButton);
         QCOMPARE(telas->currentWidget(), outra);
         QVERIFY(!historico->isChecked());

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ConsultaCreditoTelas {
+class Configuracao;
+}
+
+// The "Configurações" screen: the bureau operator panel (with buttons of its own), the form of
+// the settings kept on this computer (locked until "Alterar"), and where the data lie.
+class ConfiguracoesView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ConfiguracoesView(QWidget *parent = nullptr);
+
+    // Fills the form from storage and locks it.
+    void carregar();
+    // Stores every part of the form and locks it; stops, unlocked, when a part refuses.
+    void salvar();
+    void travar(bool travado);
+    // The live preview of the chosen look, only while the user is editing.
+    void previa();
+
+Q_SIGNALS:
+    void aparenciaEscolhida(const QString &tema, int tamanhoLetra);
+    void spcMudou();
+
+private:
+    // One group of the locked form and its share of loading, saving and locking.
+    struct ParteDoFormulario {
+        std::function<void()> carregar;
+        // Runs for every part before any part stores anything; false stops the save and
+        // leaves the form unlocked (a part may ask the user here). Absent counts as true.
+        std::function<bool()> conferir;
+        std::function<void()> gravar;
+        std::function<void(bool travado)> travar;
+    };
+
+    // Appends a group to the form, under the ones already there and above the form's buttons.
+    void adicionarParte(QWidget *grupo, const ParteDoFormulario &parte);
+    QWidget *criarAparencia();
+    QWidget *criarDados();
+    void cancelar();
+    void abrirPastaDosBackups();
+    QString temaEscolhido() const;
+    int tamanhoEscolhido() const;
+
+    QVBoxLayout *gruposDoFormulario_ = nullptr;
+    ConsultaCreditoTelas::Configuracao *spc_ = nullptr;
+    QComboBox *tema_ = nullptr;
+    QComboBox *tamanho_ = nullptr;
+    QPushButton *alterar_ = nullptr;
+    QPushButton *cancelar_ = nullptr;
+    QPushButton *salvar_ = nullptr;
+    QList<ParteDoFormulario> partes_;
+    bool carregando_ = false;
+    bool travado_ = true;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "spc_consulta.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace ConsultaCreditoTelas {
+
+// Where the host keeps the operator settings; any callback may be absent.
+struct Armazem {
+    std::function<ConsultaCredito::Config()> ler;
+    std::function<bool(const ConsultaCredito::Config &config, QString *erro)> salvar;
+    std::function<bool()> podeAlterar;
+};
+
+// The bureau operator settings panel: locked until "Alterar", with the product listing and picker.
+class Configuracao : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Configuracao(const Armazem &armazem, const QString &introducao, QWidget *parent = nullptr);
+
+    void carregar();
+    void travar(bool travado);
+    void atualizarSalvar();
+    void salvar();
+    void verProdutos();
+
+private:
+    void concluirListagem(const ConsultaCredito::Config &tentada, const QList<ConsultaCredito::Produto> &produtos,
+                          const QString &erro);
+    void usarProduto(QLineEdit *destino, const QString &codigo);
+    void atualizarVerProdutos();
+    ConsultaCredito::Config daTela() const;
+
+    Armazem m_armazem;
+    QLineEdit *m_operador = nullptr;
+    QLineEdit *m_produtoPf = nullptr;
+    QLineEdit *m_produtoPj = nullptr;
+    QComboBox *m_ambiente = nullptr;
+    QPushButton *m_alterar = nullptr;
+    QPushButton *m_cancelar = nullptr;
+    QPushButton *m_salvar = nullptr;
+    QPushButton *m_produtos = nullptr;
+    QString m_salvo;
+    // A listing request is in flight: the button stays busy whatever the lock state does.
+    bool m_perguntando = false;
+};
+
+} // namespace ConsultaCreditoTelas
