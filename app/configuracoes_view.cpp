@@ -8,6 +8,7 @@
 #include "gui_tema.h"
 #include "largura_botao.h"
 #include "spc_configuracao.h"
+#include "titulo_tela.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -60,13 +61,7 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     pagina->setObjectName(QStringLiteral("pagina"));
     auto *layout = new QVBoxLayout(pagina);
 
-    auto *titulo = new QLabel(QStringLiteral("Configurações"), pagina);
-    titulo->setObjectName(QStringLiteral("tituloTela"));
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setStyleSheet(QStringLiteral(
-        "font-size: 18px; font-weight: bold; color: palette(window-text); margin-bottom: 14px;"));
-    titulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *titulo = criarTituloDeTela(QStringLiteral("Configurações"), pagina);
     layout->addWidget(titulo);
 
     auto *subtitulo = new QLabel(

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QEvent>
 #include <QTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,8 +17,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -172,6 +175,16 @@ void HistoricoView::carregar()
     m_contador->setText(lista.isEmpty() ? QStringLiteral("nenhuma consulta")
                                         : QStringLiteral("%1 consulta(s)").arg(lista.size()));
     atualizarBotao();
+}
+
+void HistoricoView::changeEvent(QEvent *evento)
+{
+    QWidget::changeEvent(evento);
+    // Widths sized for the old letters would cut the titles; the user's own widths stay as they are.
+    // Measured once the new letters have reached the header and the styles, from the event loop.
+    if (evento->type() == QEvent::FontChange && !QSettings().contains(ColunasTabela::chave(m_tabela))) {
+        QTimer::singleShot(0, m_tabela, [tabela = m_tabela]() { tabela->resizeColumnsToContents(); });
+    }
 }
 
 void HistoricoView::atualizarBotao()

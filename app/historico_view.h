@@ -24,6 +24,9 @@ public:
     // The six cells of one row, as the table shows and sorts them.
     static QList<QTableWidgetItem *> celulas(const ConsultaCredito::Consulta &consulta);
 
+protected:
+    void changeEvent(QEvent *evento) override;
+
 private:
     void atualizarBotao();
 

@@ -122,9 +122,10 @@ Configuracao::Configuracao(const Armazem &armazem, const QString &introducao, QW
     auto *dica = new QLabel(QStringLiteral("usa o operador e o ambiente escolhidos acima"), this);
     dica->setObjectName(QStringLiteral("dicaProdutos"));
     dica->setEnabled(false);
+    // Wraps rather than widen the panel past the page with large letters.
+    dica->setWordWrap(true);
     linhaProdutos->addWidget(m_produtos);
-    linhaProdutos->addWidget(dica);
-    linhaProdutos->addStretch(1);
+    linhaProdutos->addWidget(dica, 1);
     layout->addLayout(linhaProdutos);
 
     auto *linhaBotoes = new QHBoxLayout;

@@ -307,6 +307,27 @@ private Q_SLOTS:
         }
     }
 
+    void letrasMaioresAlarganAsColunas()
+    {
+        gravar(consulta(QStringLiteral("Maria Silva"), QStringLiteral("11144477735"), QStringLiteral("2024-01-01 08:00:00")));
+        HistoricoView tela;
+        auto *tabela = tela.findChild<QTableWidget *>(QStringLiteral("tabela"));
+        const int antes = tabela->columnWidth(0);
+        QFont maior = tela.font();
+        maior.setPointSizeF(maior.pointSizeF() + 6);
+        tela.setFont(maior);
+        QTRY_VERIFY(tabela->columnWidth(0) > antes);
+        const QFontMetrics medida(tabela->horizontalHeader()->font());
+        QVERIFY(tabela->columnWidth(0) > medida.horizontalAdvance(QStringLiteral("Consultado em")));
+
+        // Widths the user chose are kept when the letters change.
+        tabela->setColumnWidth(0, 90);
+        maior.setPointSizeF(maior.pointSizeF() + 2);
+        tela.setFont(maior);
+        QTest::qWait(50);
+        QCOMPARE(tabela->columnWidth(0), 90);
+    }
+
     void chaveDasColunasSegueOsTitulos()
     {
         QTableWidget a(0, 2);
