@@ -2,11 +2,16 @@
 
 // Helpers shared by the library's own sources; not part of its interface.
 
+#include <QByteArray>
 #include <QString>
 
 namespace ConsultaCredito::Interno {
 
 // "R$ 1.234,50": built by hand, since the locale's currency form puts a no-break space after R$.
 QString dinheiro(double valor);
+
+// The bureau's authentication layer answers errors in plain text, not JSON: for a status of 400 or
+// above, a short text body's first line is the message. Empty when the body is not such a text.
+QString mensagemEmTextoPuro(int status, const QByteArray &bytes);
 
 } // namespace ConsultaCredito::Interno

@@ -327,22 +327,11 @@ QString textoAmigavel(const QString &bruta)
     return QString();
 }
 
-// The bureau's authentication layer answers errors in plain text, not JSON: its first line is the message.
-QString mensagemEmTextoPuro(int status, const QByteArray &bytes, bool json)
-{
-    if (status < 400 || json)
-        return QString();
-    const QByteArray texto = bytes.trimmed();
-    if (texto.isEmpty() || texto.startsWith('<') || texto.size() > 500)
-        return QString();
-    return QString::fromUtf8(texto).section(QLatin1Char('\n'), 0, 0).trimmed();
-}
-
 QString mensagemDeFalha(int status, const QJsonDocument &doc, const QByteArray &bytes, bool json)
 {
     QString bruta = acharMensagem(doc.object());
-    if (bruta.isEmpty())
-        bruta = mensagemEmTextoPuro(status, bytes, json);
+    if (bruta.isEmpty() && !json)
+        bruta = Interno::mensagemEmTextoPuro(status, bytes);
 
     QString composta;
     const QString amigavel = bruta.isEmpty() ? QString() : textoAmigavel(bruta);
@@ -370,6 +359,20 @@ QString mensagemDeFalha(int status, const QJsonDocument &doc, const QByteArray &
 }
 
 } // namespace
+
+namespace Interno {
+
+QString mensagemEmTextoPuro(int status, const QByteArray &bytes)
+{
+    if (status < 400)
+        return QString();
+    const QByteArray texto = bytes.trimmed();
+    if (texto.isEmpty() || texto.startsWith('<') || texto.size() > 500)
+        return QString();
+    return QString::fromUtf8(texto).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+} // namespace Interno
 
 Resultado interpretar(int status, const QByteArray &bytes)
 {

@@ -1,4 +1,5 @@
 #include "spc_consulta.h"
+#include "spc_interno.h"
 #include "spc_origens.h"
 
 #include <QJsonArray>
@@ -160,17 +161,6 @@ QList<Produto> lerListagem(const QByteArray &bytes, QString *falta)
     return produtos;
 }
 
-// The authentication layer in front of the web service answers errors in plain text.
-QString faltaEmTextoPuro(int status, const QByteArray &bytes)
-{
-    if (status < 400)
-        return QString();
-    const QByteArray texto = bytes.trimmed();
-    if (texto.isEmpty() || texto.startsWith('<') || texto.size() > 500)
-        return QString();
-    return QString::fromUtf8(texto).section(QLatin1Char('\n'), 0, 0).trimmed();
-}
-
 void concluirConsulta(QNetworkReply *resposta, const RetornoConsulta &retorno)
 {
     resposta->deleteLater();
@@ -200,7 +190,7 @@ void concluirListagem(QNetworkReply *resposta, const RetornoProdutos &retorno)
         return;
     }
     if (falta.isEmpty())
-        falta = faltaEmTextoPuro(status, bytes);
+        falta = Interno::mensagemEmTextoPuro(status, bytes);
     const QJsonObject mensagem{{QStringLiteral("message"), falta}};
     retorno({}, interpretar(status, QJsonDocument(mensagem).toJson(QJsonDocument::Compact)).mensagem);
 }
