@@ -1,6 +1,7 @@
 #include "sobre_dialog.h"
 
 #include "db_local.h"
+#include "enderecos.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -15,11 +16,6 @@
 
 namespace {
 
-const QString kVersao = QStringLiteral("0.1.4");
-
-// The maker's addresses.
-const QString kSite = QStringLiteral("https://www.brivel.com.br");
-const QString kDominioSite = QStringLiteral("brivel.com.br");
 const QString kSiteDownload = QStringLiteral("https://downloads.brivel.com.br");
 const QString kHostDownload = QStringLiteral("downloads.brivel.com.br");
 
@@ -34,9 +30,9 @@ QString cabecalho()
                           "color:#ffffff; font-size:13px;'>&nbsp;Gratuito&nbsp;</span></h2>Consulta de crédito "
                           "pelo SPC Brasil, com o seu operador da CDL.<br>Versão %1 · banco de dados v%3<br>"
                           "Um produto <b>Brivel</b> · ")
-               .arg(kVersao)
+               .arg(Enderecos::versao)
                .arg(DbLocal::versaoBanco())
-           + link(kSite, kDominioSite) + QStringLiteral("<br>")
+           + link(Enderecos::site, Enderecos::dominioSite) + QStringLiteral("<br>")
            + link(kSiteDownload + QStringLiteral("/baixar/tarvela/"), kHostDownload + QStringLiteral("/baixar/tarvela"))
            + QStringLiteral("<br><span style='font-size:11px'>SPC Brasil é marca da CNDL. O Tarvela não é um "
                             "produto do SPC: ele usa o acesso por WebService que a CDL libera ao seu "
