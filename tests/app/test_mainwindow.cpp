@@ -1,4 +1,5 @@
 #include "ambiente_usuario.h"
+#include "atualizador_falso.h"
 #include "botao_versao_nova.h"
 #include "cfg_app.h"
 #include "configuracoes_view.h"
@@ -80,6 +81,11 @@ private Q_SLOTS:
         QDir(pastaInstalador()).removeRecursively();
         QString erro;
         QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
+    }
+    void cleanup()
+    {
+        BrivelVersao::Site::usarOrigemReal();
+        BrivelVersao::usarTemposReais();
     }
     void cleanupTestCase()
     {
@@ -299,9 +305,6 @@ private Q_SLOTS:
         QTRY_VERIFY(botao->styleSheet() != antes);
         QVERIFY(botao->styleSheet().contains(janela.statusBar()->palette().color(QPalette::WindowText).name()));
         janela.aplicarTema(Tema::temaPadrao(), -1);
-
-        BrivelVersao::Site::usarOrigemReal();
-        BrivelVersao::usarTemposReais();
     }
 
     void atualizarAgoraFechaAJanelaComBackup()
@@ -312,13 +315,7 @@ private Q_SLOTS:
         site.publicar(QStringLiteral("tarvela"), QStringLiteral("0.2.0"));
         QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(site.origem()));
         BrivelVersao::usarTempos({0, 3600000, 20000});
-        // An updater that notes it was started.
-        QVERIFY(QDir().mkpath(pastaInstalador()));
-        QFile atualizador(pastaInstalador() + QStringLiteral("/instalador.exe"));
-        QVERIFY(atualizador.open(QIODevice::WriteOnly));
-        atualizador.write("#!/bin/sh\necho ok > iniciado.txt\n");
-        atualizador.close();
-        QVERIFY(atualizador.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(Testes::criarAtualizadorFalso(Testes::pastaDoPrograma()));
 
         MainWindow janela;
         janela.show();
@@ -327,18 +324,12 @@ private Q_SLOTS:
         QTRY_VERIFY(botao->isVisible());
         QVERIFY(backups().isEmpty());
 
-        QGuiApplication::setQuitOnLastWindowClosed(false);
         Testes::aoAbrirModal([](QWidget *pergunta) { Testes::botao(pergunta, QStringLiteral("Atualizar agora"))->click(); });
-        QTimer::singleShot(0, botao, [botao] { QTest::mouseClick(botao, Qt::LeftButton); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(7); });
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(Testes::rodarAplicacao([botao] { QTest::mouseClick(botao, Qt::LeftButton); }), 0);
         // Closed the normal way: the day's backup was made before the updater took over.
         QVERIFY(!janela.isVisible());
         QCOMPARE(backups().size(), 1);
-        QTRY_VERIFY(QFileInfo(pastaInstalador() + QStringLiteral("/iniciado.txt")).size() > 0);
-
-        BrivelVersao::Site::usarOrigemReal();
-        BrivelVersao::usarTemposReais();
+        QTRY_VERIFY(QFileInfo(Testes::marcaDoAtualizadorFalso(Testes::pastaDoPrograma())).size() > 0);
     }
 };
 

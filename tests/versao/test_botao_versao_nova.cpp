@@ -1,5 +1,6 @@
 // The button's look and its update question: colour that follows the status bar, the question's
 // texts, the missing updater, a refused close, and the hand-over to the updater.
+#include "atualizador_falso.h"
 #include "botao_versao_nova.h"
 #include "dialogo_modal.h"
 #include "instalador.h"
@@ -39,24 +40,35 @@ QString pastaInstalador()
     return Testes::pastaDoPrograma() + QStringLiteral("/instalador");
 }
 
-// The file the fake updater writes in the folder it was started from.
 QString marcaDoAtualizador()
 {
-    return pastaInstalador() + QStringLiteral("/iniciado.txt");
+    return Testes::marcaDoAtualizadorFalso(Testes::pastaDoPrograma());
 }
 
-// An "instalador.exe" that notes where it was started; `executavel` false makes it unstartable.
-void instalarAtualizadorFalso(bool executavel)
+// The warning box that follows "Atualizar agora", as the user saw it.
+struct Aviso {
+    QString titulo;
+    QString texto;
+    QWidget *pai = nullptr;
+};
+
+// Answers the next question with "Atualizar agora", then notes and dismisses the warning box.
+void atualizarAgoraEAnotar(Aviso *aviso)
 {
-    QVERIFY(QDir().mkpath(pastaInstalador()));
-    QFile script(pastaInstalador() + QStringLiteral("/instalador.exe"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\npwd -P > iniciado.txt\n");
-    script.close();
-    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (executavel)
-        p |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    QVERIFY(script.setPermissions(p));
+    Testes::aoAbrirModal([aviso](QWidget *pergunta) {
+        Testes::aoAbrirModal([aviso](QWidget *caixa) {
+            aviso->titulo = caixa->windowTitle();
+            aviso->texto = Testes::textoDaCaixa(caixa);
+            aviso->pai = caixa->parentWidget();
+            Testes::botao(caixa, QStringLiteral("OK"))->click();
+        });
+        Testes::botao(pergunta, QStringLiteral("Atualizar agora"))->click();
+    });
+}
+
+void atualizarAgora()
+{
+    Testes::aoAbrirModal([](QWidget *pergunta) { Testes::botao(pergunta, QStringLiteral("Atualizar agora"))->click(); });
 }
 
 // A main window that may refuse to close.
@@ -196,7 +208,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, notas);
         QFETCH(QString, informativo);
-        instalarAtualizadorFalso(true);
+        QVERIFY(Testes::criarAtualizadorFalso(Testes::pastaDoPrograma()));
         Janela janela;
         int perguntasDeFechar = 0;
         BotaoVersaoNova *botao = anunciado(&janela, [&] {
@@ -266,22 +278,13 @@ private Q_SLOTS:
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
 
-        QString titulo, texto;
-        QWidget *pai = nullptr;
-        Testes::aoAbrirModal([&](QWidget *pergunta) {
-            Testes::aoAbrirModal([&](QWidget *aviso) {
-                titulo = aviso->windowTitle();
-                texto = Testes::textoDaCaixa(aviso);
-                pai = aviso->parentWidget();
-                Testes::botao(aviso, QStringLiteral("OK"))->click();
-            });
-            Testes::botao(pergunta, QStringLiteral("Atualizar agora"))->click();
-        });
+        Aviso aviso;
+        atualizarAgoraEAnotar(&aviso);
         QTest::mouseClick(botao, Qt::LeftButton);
-        QCOMPARE(titulo, QStringLiteral("Atualizar"));
-        QCOMPARE(texto, QStringLiteral("Não encontrei o atualizador em:\n") + BrivelVersao::Instalador::pastaDoSistema()
-                            + QStringLiteral("/instalador/\n\nBaixe a versão nova em downloads.brivel.com.br/baixar/tarvela."));
-        QCOMPARE(pai, &janela);
+        QCOMPARE(aviso.titulo, QStringLiteral("Atualizar"));
+        QCOMPARE(aviso.texto, QStringLiteral("Não encontrei o atualizador em:\n") + BrivelVersao::Instalador::pastaDoSistema()
+                                  + QStringLiteral("/instalador/\n\nBaixe a versão nova em downloads.brivel.com.br/baixar/tarvela."));
+        QCOMPARE(aviso.pai, &janela);
         // The program keeps running: the window was not even asked to close.
         QCOMPARE(perguntasDeFechar, 0);
         QCOMPARE(janela.pedidosDeFechar, 0);
@@ -291,19 +294,16 @@ private Q_SLOTS:
 
     void janelaQueRecusaFecharNaoAtualiza()
     {
-        instalarAtualizadorFalso(true);
+        QVERIFY(Testes::criarAtualizadorFalso(Testes::pastaDoPrograma()));
         Janela janela;
         janela.recusar = true;
         BotaoVersaoNova *botao = anunciado(&janela, [&] { return janela.close(); });
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        QGuiApplication::setQuitOnLastWindowClosed(false);
 
-        Testes::aoAbrirModal([](QWidget *pergunta) { Testes::botao(pergunta, QStringLiteral("Atualizar agora"))->click(); });
-        // Were the updater started or the program quit, the loop would end early or the mark appear.
-        QTimer::singleShot(0, botao, [botao] { QTest::mouseClick(botao, Qt::LeftButton); });
-        QTimer::singleShot(800, qApp, [] { QCoreApplication::exit(7); });
-        QCOMPARE(QApplication::exec(), 7);
+        atualizarAgora();
+        // Had the program quit, the loop would end before its limit.
+        QCOMPARE(Testes::rodarAplicacao([botao] { QTest::mouseClick(botao, Qt::LeftButton); }, 800), 7);
         QCOMPARE(janela.pedidosDeFechar, 1);
         QVERIFY(janela.isVisible() && botao->isVisible());
         QVERIFY(!QFile::exists(marcaDoAtualizador()));
@@ -311,19 +311,15 @@ private Q_SLOTS:
 
     void atualizarAgoraAbreOAtualizadorESai()
     {
-        instalarAtualizadorFalso(true);
+        QVERIFY(Testes::criarAtualizadorFalso(Testes::pastaDoPrograma()));
         Janela janela;
         BotaoVersaoNova *botao = anunciado(&janela, [&] { return janela.close(); });
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QCOMPARE(VersaoNova::caminhoAtualizador(), pastaInstalador() + QStringLiteral("/instalador.exe"));
-        // The quit must come from the button, not from the last window closing.
-        QGuiApplication::setQuitOnLastWindowClosed(false);
 
-        Testes::aoAbrirModal([](QWidget *pergunta) { Testes::botao(pergunta, QStringLiteral("Atualizar agora"))->click(); });
-        QTimer::singleShot(0, botao, [botao] { QTest::mouseClick(botao, Qt::LeftButton); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(7); });
-        QCOMPARE(QApplication::exec(), 0);
+        atualizarAgora();
+        QCOMPARE(Testes::rodarAplicacao([botao] { QTest::mouseClick(botao, Qt::LeftButton); }), 0);
         QVERIFY(!janela.isVisible());
         QCOMPARE(janela.pedidosDeFechar, 1);
 
@@ -336,33 +332,22 @@ private Q_SLOTS:
 
     void atualizadorQueNaoAbreExplicaESai()
     {
-        instalarAtualizadorFalso(false);
+        QVERIFY(Testes::criarAtualizadorFalso(Testes::pastaDoPrograma(), false));
         Janela janela;
         BotaoVersaoNova *botao = anunciado(&janela, [&] { return janela.close(); });
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        QGuiApplication::setQuitOnLastWindowClosed(false);
 
-        QString titulo, texto;
-        QWidget *pai = &janela;
-        Testes::aoAbrirModal([&](QWidget *pergunta) {
-            Testes::aoAbrirModal([&](QWidget *aviso) {
-                titulo = aviso->windowTitle();
-                texto = Testes::textoDaCaixa(aviso);
-                pai = aviso->parentWidget();
-                Testes::botao(aviso, QStringLiteral("OK"))->click();
-            });
-            Testes::botao(pergunta, QStringLiteral("Atualizar agora"))->click();
-        });
-        QTimer::singleShot(0, botao, [botao] { QTest::mouseClick(botao, Qt::LeftButton); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(7); });
-        QCOMPARE(QApplication::exec(), 0);
+        Aviso aviso;
+        aviso.pai = &janela;
+        atualizarAgoraEAnotar(&aviso);
+        QCOMPARE(Testes::rodarAplicacao([botao] { QTest::mouseClick(botao, Qt::LeftButton); }), 0);
         QVERIFY(!janela.isVisible());
-        QCOMPARE(titulo, QStringLiteral("Atualizar"));
-        QCOMPARE(texto, QStringLiteral("Não consegui abrir o atualizador sozinho.\n\nFeche o Tarvela e rode, num terminal:\n")
-                            + pastaInstalador() + QStringLiteral("/instalador.exe"));
+        QCOMPARE(aviso.titulo, QStringLiteral("Atualizar"));
+        QCOMPARE(aviso.texto, QStringLiteral("Não consegui abrir o atualizador sozinho.\n\nFeche o Tarvela e rode, num terminal:\n")
+                                  + pastaInstalador() + QStringLiteral("/instalador.exe"));
         // The window is gone by then: the box stands on its own.
-        QCOMPARE(pai, nullptr);
+        QCOMPARE(aviso.pai, nullptr);
     }
 };
 

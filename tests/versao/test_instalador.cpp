@@ -56,6 +56,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        BrivelVersao::usarTemposReais();
         dir_.reset();
         QDir(I::pastaNova(Testes::pastaDoPrograma())).removeRecursively();
         QDir(Testes::pastaDoPrograma() + QStringLiteral("/instalador")).removeRecursively();
@@ -187,7 +188,6 @@ private Q_SLOTS:
         QCOMPARE(ler(I::atualizador(pasta)), QByteArray("vindo da atualização"));
         QVERIFY(!QFileInfo::exists(I::pastaNova(pasta)));
         QCOMPARE(BrivelVersao::VersaoNova::caminhoAtualizador(), I::atualizador(pasta));
-        BrivelVersao::usarTemposReais();
     }
 };
 
