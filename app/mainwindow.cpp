@@ -1,10 +1,12 @@
 #include "mainwindow.h"
 
 #include "atalhos.h"
+#include "botao_versao_nova.h"
 #include "cfg_app.h"
 #include "configuracoes_view.h"
 #include "consultar_view.h"
 #include "db_local.h"
+#include "enderecos.h"
 #include "gui_tema.h"
 #include "historico_view.h"
 #include "sobre_dialog.h"
@@ -15,8 +17,10 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
@@ -84,6 +88,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     // The document field takes the first keystrokes.
     consultar_->setFocus();
+
+    rede_ = new QNetworkAccessManager(this);
+    // Closing through close() lets a refused close stop the update.
+    const BrivelVersao::Programa programa{QStringLiteral("tarvela"), QStringLiteral("Tarvela"), Enderecos::versao};
+    statusBar()->insertPermanentWidget(
+        0, new BrivelVersao::BotaoVersaoNova(rede_, programa, [this] { return close(); }, this), 0);
 
     Atalhos::criarNaPrimeiraVez();
 }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QButtonGroup;
+class QNetworkAccessManager;
 class QStackedWidget;
 class QVBoxLayout;
 class ConsultarView;
@@ -32,4 +33,6 @@ private:
     // Where the next navigation button goes in the side panel, above the stretch.
     int posicaoDoProximoBotao_ = 0;
     ConsultarView *consultar_ = nullptr;
+    // Shared by everything of the window that talks to the network.
+    QNetworkAccessManager *rede_ = nullptr;
 };

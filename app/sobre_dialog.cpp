@@ -2,6 +2,7 @@
 
 #include "db_local.h"
 #include "enderecos.h"
+#include "versao_site.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -15,9 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kSiteDownload = QStringLiteral("https://downloads.brivel.com.br");
-const QString kHostDownload = QStringLiteral("downloads.brivel.com.br");
 
 QString link(const QString &endereco, const QString &texto)
 {
@@ -33,7 +31,8 @@ QString cabecalho()
                .arg(Enderecos::versao)
                .arg(DbLocal::versaoBanco())
            + link(Enderecos::site, Enderecos::dominioSite) + QStringLiteral("<br>")
-           + link(kSiteDownload + QStringLiteral("/baixar/tarvela/"), kHostDownload + QStringLiteral("/baixar/tarvela"))
+           + link(QString::fromLatin1(BrivelVersao::Site::base) + QStringLiteral("/baixar/tarvela/"),
+                  BrivelVersao::Site::host() + QStringLiteral("/baixar/tarvela"))
            + QStringLiteral("<br><span style='font-size:11px'>SPC Brasil é marca da CNDL. O Tarvela não é um "
                             "produto do SPC: ele usa o acesso por WebService que a CDL libera ao seu "
                             "operador.</span>");

@@ -5,7 +5,10 @@
 #include "consultas.h"
 #include "db_local.h"
 #include "pasta_programa.h"
+#include "site_download_falso.h"
 #include "spc_origens.h"
+#include "versao_site.h"
+#include "versao_tempos.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -49,6 +52,15 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A download site that publishes a newer version; the first check runs 3 s after start.
+    Testes::SiteDownloadFalso site;
+    if (!site.iniciar() || !BrivelVersao::Site::usarOrigemDeTeste(site.origem())) {
+        saida << "Não foi possível abrir o site de download de mentira em 127.0.0.1.\n";
+        return 1;
+    }
+    site.publicar(QStringLiteral("tarvela"), QStringLiteral("0.2.0"), QStringLiteral("Relatórios em PDF mais leves."));
+    BrivelVersao::usarTempos({3000, 43200000, 20000});
+
     QString erro;
     if (!prepararOperador(&erro)) {
         saida << "Não foi possível preparar o banco de dados da demonstração: " << erro << "\n";
@@ -60,7 +72,8 @@ int main(int argc, char *argv[])
           << "Senha de WebService: " << BureauDeTreino::senha << " (qualquer outra é recusada)\n"
           << "  CPF sem restrições:  529.982.247-25 (ou qualquer outro CPF válido)\n"
           << "  CPF com restrições:  111.444.777-35\n"
-          << "  CNPJ de empresa:     11.222.333/0001-81\n";
+          << "  CNPJ de empresa:     11.222.333/0001-81\n"
+          << "Site de download de mentira em " << site.origem().toString() << " (anuncia a versão 0.2.0)\n";
     saida.flush();
 
     return Abertura::executar(app);

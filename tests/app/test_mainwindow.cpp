@@ -1,24 +1,34 @@
 #include "ambiente_usuario.h"
+#include "atualizador_falso.h"
+#include "botao_versao_nova.h"
 #include "cfg_app.h"
 #include "configuracoes_view.h"
 #include "consultar_view.h"
 #include "consultas.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
+#include "gui_tema.h"
 #include "historico_view.h"
 #include "mainwindow.h"
 #include "pasta_programa.h"
+#include "site_download_falso.h"
+#include "versao_site.h"
+#include "versao_tempos.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -71,6 +81,11 @@ private Q_SLOTS:
         QDir(pastaInstalador()).removeRecursively();
         QString erro;
         QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
+    }
+    void cleanup()
+    {
+        BrivelVersao::Site::usarOrigemReal();
+        BrivelVersao::usarTemposReais();
     }
     void cleanupTestCase()
     {
@@ -256,6 +271,65 @@ private Q_SLOTS:
             MainWindow janela;
         }
         QCOMPARE(casa.arquivos(), criados.mid(0, 2));
+    }
+
+    void versaoNovaNaBarraDeStatus()
+    {
+        Testes::CasaTemporaria casa;
+        Testes::SiteDownloadFalso site;
+        QVERIFY(site.iniciar());
+        site.publicar(QStringLiteral("tarvela"), QStringLiteral("0.1.10"), QStringLiteral("Relatório mais rápido."));
+        QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(site.origem()));
+        BrivelVersao::usarTempos({0, 3600000, 20000});
+
+        MainWindow janela;
+        auto *botao = janela.statusBar()->findChild<BrivelVersao::BotaoVersaoNova *>();
+        QVERIFY(botao);
+        QCOMPARE(botao->parentWidget(), janela.statusBar());
+        // Quiet until the site announces something.
+        QVERIFY(botao->isHidden());
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QTRY_VERIFY(botao->isVisible());
+        QCOMPARE(botao->text(), QStringLiteral("⬆ Versão 0.1.10 disponível"));
+        QCOMPARE(botao->toolTip(),
+                 QStringLiteral("Você está na versão 0.1.4.\nNovidades: Relatório mais rápido.\nClique para atualizar."));
+        QCOMPARE(site.ultimo().alvo, QByteArray("/baixar/tarvela/ultima-windows.json"));
+        // At the right of the status bar, in its text colour.
+        QVERIFY(botao->geometry().right() > janela.statusBar()->width() / 2);
+        QVERIFY(botao->styleSheet().contains(janela.statusBar()->palette().color(QPalette::WindowText).name()));
+
+        // A theme with another text colour recolours it.
+        const QString antes = botao->styleSheet();
+        janela.aplicarTema(QStringLiteral("grafite"), -1);
+        QTRY_VERIFY(botao->styleSheet() != antes);
+        QVERIFY(botao->styleSheet().contains(janela.statusBar()->palette().color(QPalette::WindowText).name()));
+        janela.aplicarTema(Tema::temaPadrao(), -1);
+    }
+
+    void atualizarAgoraFechaAJanelaComBackup()
+    {
+        Testes::CasaTemporaria casa;
+        Testes::SiteDownloadFalso site;
+        QVERIFY(site.iniciar());
+        site.publicar(QStringLiteral("tarvela"), QStringLiteral("0.2.0"));
+        QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(site.origem()));
+        BrivelVersao::usarTempos({0, 3600000, 20000});
+        QVERIFY(Testes::criarAtualizadorFalso(Testes::pastaDoPrograma()));
+
+        MainWindow janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto *botao = janela.statusBar()->findChild<BrivelVersao::BotaoVersaoNova *>();
+        QTRY_VERIFY(botao->isVisible());
+        QVERIFY(backups().isEmpty());
+
+        Testes::aoAbrirModal([](QWidget *pergunta) { Testes::botao(pergunta, QStringLiteral("Atualizar agora"))->click(); });
+        QCOMPARE(Testes::rodarAplicacao([botao] { QTest::mouseClick(botao, Qt::LeftButton); }), 0);
+        // Closed the normal way: the day's backup was made before the updater took over.
+        QVERIFY(!janela.isVisible());
+        QCOMPARE(backups().size(), 1);
+        QTRY_VERIFY(QFileInfo(Testes::marcaDoAtualizadorFalso(Testes::pastaDoPrograma())).size() > 0);
     }
 };
 

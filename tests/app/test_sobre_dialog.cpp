@@ -3,10 +3,13 @@
 #include "pasta_programa.h"
 #include "sobre_dialog.h"
 #include "urls_abertas.h"
+#include "versao_site.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
@@ -19,6 +22,28 @@ QString pastaLicencas()
     return Testes::pastaDoPrograma() + QStringLiteral("/licencas");
 }
 
+// The build puts the licence texts beside this test program, as beside the real one; a case
+// that needs the folder gone moves it aside and puts it back when it ends, passed or failed.
+class LicencasAfastadas
+{
+public:
+    LicencasAfastadas() { QDir().rename(pastaLicencas(), fora()); }
+    ~LicencasAfastadas()
+    {
+        if (!QFileInfo::exists(pastaLicencas()))
+            QDir().rename(fora(), pastaLicencas());
+    }
+
+private:
+    static QString fora() { return pastaLicencas() + QStringLiteral("-fora"); }
+};
+
+QByteArray bytesDe(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestSobreDialog : public QObject
@@ -29,13 +54,11 @@ private Q_SLOTS:
     void init()
     {
         Testes::limparDados();
-        QDir(pastaLicencas()).removeRecursively();
         QString erro;
         QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
     }
     void cleanupTestCase()
     {
-        QDir(pastaLicencas()).removeRecursively();
         Testes::limparDados();
     }
 
@@ -49,7 +72,8 @@ private Q_SLOTS:
             "<h2 style='margin-bottom:2px'>Tarvela &nbsp;<span style='background-color:#2f9e44; color:#ffffff; "
             "font-size:13px;'>&nbsp;Gratuito&nbsp;</span></h2>Consulta de crédito pelo SPC Brasil, com o seu "
             "operador da CDL.<br>Versão 0.1.4 · banco de dados v1<br>Um produto <b>Brivel</b> · <a href='")));
-        QVERIFY(cabecalho.contains(QStringLiteral("/baixar/tarvela/'>")));
+        QVERIFY(cabecalho.contains(QStringLiteral(
+            "<a href='https://downloads.brivel.com.br/baixar/tarvela/'>downloads.brivel.com.br/baixar/tarvela</a>")));
         QVERIFY(cabecalho.endsWith(QStringLiteral(
             "<br><span style='font-size:11px'>SPC Brasil é marca da CNDL. O Tarvela não é um produto do SPC: ele usa "
             "o acesso por WebService que a CDL libera ao seu operador.</span>")));
@@ -72,8 +96,22 @@ private Q_SLOTS:
                  QStringLiteral("Abre a pasta com os textos completos das licenças"));
     }
 
+    void paginaDeDownloadEADoSiteReal()
+    {
+        // Pointing the update check at a site on this machine never changes what the user is shown.
+        QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(QUrl(QStringLiteral("http://127.0.0.1:8123"))));
+        SobreDialog d;
+        BrivelVersao::Site::usarOrigemReal();
+        const QString cabecalho = d.findChild<QLabel *>(QStringLiteral("cabecalho"))->text();
+        QVERIFY(cabecalho.contains(QString::fromLatin1(BrivelVersao::Site::base) + QStringLiteral("/baixar/tarvela/'>")
+                                   + BrivelVersao::Site::host() + QStringLiteral("/baixar/tarvela</a>")));
+        QVERIFY(!cabecalho.contains(QStringLiteral("127.0.0.1")));
+    }
+
     void semPastaDeLicencas()
     {
+        LicencasAfastadas afastadas;
+        QVERIFY(!QFileInfo::exists(pastaLicencas()));
         Testes::UrlsAbertas abertas;
         SobreDialog d;
         d.show();
@@ -93,11 +131,27 @@ private Q_SLOTS:
 
     void comPastaDeLicencas()
     {
-        QVERIFY(QDir().mkpath(pastaLicencas()));
         Testes::UrlsAbertas abertas;
         SobreDialog d;
-        d.abrirPastaLicencas();
+        d.show();
+        QTest::mouseClick(Testes::botao(&d, QStringLiteral("Ver licenças")), Qt::LeftButton);
         QCOMPARE(abertas.urls(), QList<QUrl>{QUrl::fromLocalFile(pastaLicencas())});
+
+        // The folder opened holds both full texts, as kept in the repository.
+        const QString aberta = abertas.urls().first().toLocalFile();
+        const QStringList textos{QStringLiteral("GPL-3.0.txt"), QStringLiteral("LGPL-3.0.txt")};
+        QCOMPARE(QDir(aberta).entryList(QDir::Files, QDir::Name), textos);
+        const QByteArray lgpl = bytesDe(aberta + QStringLiteral("/LGPL-3.0.txt"));
+        const QByteArray gpl = bytesDe(aberta + QStringLiteral("/GPL-3.0.txt"));
+        QVERIFY(lgpl.contains("GNU LESSER GENERAL PUBLIC LICENSE") && lgpl.contains("Version 3, 29 June 2007"));
+        QVERIFY(gpl.contains("GNU GENERAL PUBLIC LICENSE") && gpl.contains("Version 3, 29 June 2007"));
+        QVERIFY(gpl.contains("END OF TERMS AND CONDITIONS"));
+        for (const QString &t : textos)
+            QCOMPARE(bytesDe(aberta + QLatin1Char('/') + t), bytesDe(QStringLiteral(TARVELA_LICENCAS_FONTE "/") + t));
+
+        // The program's own build folder has the same copy.
+        for (const QString &t : textos)
+            QCOMPARE(bytesDe(QStringLiteral(TARVELA_PASTA_APP "/licencas/") + t), bytesDe(aberta + QLatin1Char('/') + t));
     }
 
     void sobreOQt()
