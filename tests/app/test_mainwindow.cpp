@@ -1,3 +1,4 @@
+#include "sem_site_real.h"
 #include "ambiente_usuario.h"
 #include "atualizador_falso.h"
 #include "botao_versao_nova.h"
@@ -75,6 +76,11 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The windows built here must never check the real download site.
+        QCOMPARE(BrivelVersao::Site::origem(), QUrl(QStringLiteral("http://127.0.0.1:1")));
+    }
     void init()
     {
         Testes::limparDados();
@@ -84,7 +90,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        BrivelVersao::Site::usarOrigemReal();
+        Testes::semSiteReal();
         BrivelVersao::usarTemposReais();
     }
     void cleanupTestCase()

@@ -1,3 +1,4 @@
+#include "sem_site_real.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
 #include "pasta_programa.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         // Pointing the update check at a site on this machine never changes what the user is shown.
         QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(QUrl(QStringLiteral("http://127.0.0.1:8123"))));
         SobreDialog d;
-        BrivelVersao::Site::usarOrigemReal();
+        Testes::semSiteReal();
         const QString cabecalho = d.findChild<QLabel *>(QStringLiteral("cabecalho"))->text();
         QVERIFY(cabecalho.contains(QString::fromLatin1(BrivelVersao::Site::base) + QStringLiteral("/baixar/tarvela/'>")
                                    + BrivelVersao::Site::host() + QStringLiteral("/baixar/tarvela</a>")));

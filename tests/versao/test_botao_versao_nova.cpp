@@ -1,5 +1,6 @@
 // The button's look and its update question: colour that follows the status bar, the question's
 // texts, the missing updater, a refused close, and the hand-over to the updater.
+#include "sem_site_real.h"
 #include "atualizador_falso.h"
 #include "botao_versao_nova.h"
 #include "dialogo_modal.h"
@@ -142,7 +143,7 @@ private Q_SLOTS:
     void cleanup()
     {
         site_.reset();
-        BrivelVersao::Site::usarOrigemReal();
+        Testes::semSiteReal();
         BrivelVersao::usarTemposReais();
         QDir(pastaInstalador()).removeRecursively();
     }

@@ -1,4 +1,5 @@
 // The new-version check against a fake download site on 127.0.0.1, and the button's schedule.
+#include "sem_site_real.h"
 #include "botao_versao_nova.h"
 #include "site_download_falso.h"
 #include "versao_nova.h"
@@ -59,7 +60,7 @@ private Q_SLOTS:
     void cleanup()
     {
         site_.reset();
-        BrivelVersao::Site::usarOrigemReal();
+        Testes::semSiteReal();
         BrivelVersao::usarTemposReais();
     }
 

@@ -1,4 +1,5 @@
 // The update library's plain decisions: versions, documents, texts, the site origin, the process flags.
+#include "sem_site_real.h"
 #include "instalador.h"
 #include "processo_destacado.h"
 #include "site_download_falso.h"
@@ -26,9 +27,14 @@ class TestVersaoRegras : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
+    // These cases look at the real site's address itself; nothing here goes to the network.
+    void init()
     {
         Site::usarOrigemReal();
+    }
+    void cleanup()
+    {
+        Testes::semSiteReal();
     }
 
     void comparacao_data()
