@@ -71,7 +71,10 @@ bool dadosJuntoDoPrograma(const QString &pastaDoPrograma)
 
 QString pastaDoUsuario()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // What AppLocalDataLocation gives once start-up has named the program ("Brivel", "Tarvela"),
+    // spelled out so that a call made before that lands in the same place.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.isEmpty() ? QString() : base + QStringLiteral("/Brivel/Tarvela");
 }
 
 QString pastaDeDados()

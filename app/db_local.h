@@ -17,7 +17,8 @@ QString pastaDeDados();
 bool dadosJuntoDoPrograma(const QString &pastaDoPrograma);
 // Whether a file can really be created in `pasta` (permissions, ACLs and read-only media alike).
 bool pastaGravavel(const QString &pasta);
-// The user's application-data folder (QStandardPaths::AppLocalDataLocation).
+// The user's application-data folder: ~/.local/share/Brivel/Tarvela on Linux,
+// %LOCALAPPDATA%\Brivel\Tarvela on Windows.
 QString pastaDoUsuario();
 QString pastaDeBackups();
 QString caminhoDb();

@@ -406,8 +406,6 @@ private Q_SLOTS:
     void dadosDeUmaCopiaInstalada()
     {
         Testes::CasaTemporaria casa;
-        QCoreApplication::setApplicationName(QStringLiteral("Tarvela"));
-        QCoreApplication::setOrganizationName(QStringLiteral("Brivel"));
         const QString marca = Testes::pastaDoPrograma() + QLatin1Char('/') + QLatin1String(DbLocal::marcaDadosNoUsuario);
         QFile arquivoMarca(marca);
         QVERIFY(arquivoMarca.open(QIODevice::WriteOnly));

@@ -59,12 +59,6 @@ class TestDbLocal : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // As start-up names them: the user's folder is called after them.
-        QCoreApplication::setApplicationName(QStringLiteral("Tarvela"));
-        QCoreApplication::setOrganizationName(QStringLiteral("Brivel"));
-    }
     void init() { Testes::limparDados(); }
     void cleanup() { QFile::remove(marcaNoPrograma()); }
     void cleanupTestCase() { Testes::limparDados(); }
@@ -155,7 +149,9 @@ private Q_SLOTS:
         Testes::CasaTemporaria casa;
         QVERIFY(casa.valida());
         criarArquivo(marcaNoPrograma());
+        // The same folder whether or not start-up has named the program yet (this test never does).
         const QString usuario = casa.dados() + "/Brivel/Tarvela";
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("test_db_local"));
         QCOMPARE(DbLocal::pastaDoUsuario(), usuario);
         QCOMPARE(DbLocal::pastaDeDados(), usuario);
         QCOMPARE(DbLocal::pastaDeBackups(), usuario + "/db-backup");
