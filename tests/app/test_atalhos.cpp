@@ -273,6 +273,9 @@ private Q_SLOTS:
     }
     void comInstalador()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the freedesktop launchers; on Windows the shortcuts come from PowerShell, checked through its command text");
+#endif
         QFETCH(QString, userDirs);
         QFETCH(QString, pastaDesktop);
         QFETCH(bool, doPacote);

@@ -405,6 +405,9 @@ private Q_SLOTS:
     // An installed copy: the block and the button show and open the user's folder, never the program's.
     void dadosDeUmaCopiaInstalada()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the user's folder comes from the Windows profile, which a test cannot point elsewhere");
+#endif
         Testes::CasaTemporaria casa;
         const QString marca = Testes::pastaDoPrograma() + QLatin1Char('/') + QLatin1String(DbLocal::marcaDadosNoUsuario);
         QFile arquivoMarca(marca);

@@ -146,6 +146,9 @@ private Q_SLOTS:
     // An installed copy: the database, its backups and nothing else go to the user's folder.
     void dadosNaPastaDoUsuario()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the user's folder comes from the Windows profile, which a test cannot point elsewhere");
+#endif
         Testes::CasaTemporaria casa;
         QVERIFY(casa.valida());
         criarArquivo(marcaNoPrograma());

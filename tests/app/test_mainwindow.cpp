@@ -233,6 +233,9 @@ private Q_SLOTS:
 
     void atalhosSoNumaCopiaInstalada()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the freedesktop launchers; on Windows the shortcuts come from PowerShell, checked through its command text");
+#endif
         Testes::CasaTemporaria casa;
         QDir().mkpath(casa.home() + QStringLiteral("/Desktop"));
         {

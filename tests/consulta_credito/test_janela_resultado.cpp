@@ -23,8 +23,10 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace Testes;
 namespace Rs = Testes::RespostasSpc;
@@ -600,6 +602,9 @@ private Q_SLOTS:
     // The disk fills up halfway: the writer keeps going silently, the file is cut short.
     void escritaInterrompidaNaoContaComoSalva()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("the file-size limit that cuts the write short is a POSIX resource limit");
+#else
         const QString caminho = saida_.filePath(QStringLiteral("cortada.pdf"));
         const QString html = ConsultaCredito::html(ConsultaCredito::interpretar(200, respostaLonga(30)),
                                                    registro(QStringLiteral("Maria")), QStringLiteral("Maria"));
@@ -618,6 +623,7 @@ private Q_SLOTS:
         // The same report with room to spare.
         QVERIFY(ConsultaCreditoTelas::escreverPdf(caminho, html));
         QVERIFY(QFileInfo(caminho).size() > 4096);
+#endif
     }
 };
 
