@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 
 namespace Abertura {
@@ -60,6 +61,9 @@ int executar(QApplication &app)
 
     MainWindow janela;
     janela.show();
+    // A smoke test of an installed copy: the window opens and closes the usual way (with the backup).
+    if (qEnvironmentVariableIsSet("TARVELA_ABRIR_E_FECHAR"))
+        QTimer::singleShot(0, &janela, &QWidget::close);
 
     return app.exec();
 }

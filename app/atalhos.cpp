@@ -87,14 +87,16 @@ void criarAtalhosDoSistema(const QString &programa, const QString &pasta)
                             QString());
 #elif !defined(Q_OS_MACOS)
     const QByteArray entrada = entradaDesktop(programa, pasta, gravarIcone()).toUtf8();
+    const QString arquivo = QLatin1Char('/') + QLatin1String(nomeDoLancador);
     const QString aplicativos = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    if (!aplicativos.isEmpty() && QDir().mkpath(aplicativos))
-        gravarArquivo(aplicativos + QStringLiteral("/Tarvela.desktop"), entrada, true);
+    // The package's launcher already puts Tarvela in the menu.
+    if (!haLancadorDoSistema() && !aplicativos.isEmpty() && QDir().mkpath(aplicativos))
+        gravarArquivo(aplicativos + arquivo, entrada, true);
     // Only a real desktop folder: without one the user's settings point it at the home folder.
     const QString areaDeTrabalho = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!areaDeTrabalho.isEmpty() && QFileInfo(areaDeTrabalho).isDir()
         && QDir(areaDeTrabalho).canonicalPath() != QDir(QDir::homePath()).canonicalPath())
-        gravarArquivo(areaDeTrabalho + QStringLiteral("/Tarvela.desktop"), entrada, true);
+        gravarArquivo(areaDeTrabalho + arquivo, entrada, true);
 #else
     Q_UNUSED(programa);
     Q_UNUSED(pasta);
@@ -102,6 +104,17 @@ void criarAtalhosDoSistema(const QString &programa, const QString &pasta)
 }
 
 } // namespace
+
+bool haLancadorDoSistema()
+{
+    const QString doUsuario = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    const QStringList pastas = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString &pasta : pastas) {
+        if (pasta != doUsuario && QFileInfo::exists(pasta + QLatin1Char('/') + QLatin1String(nomeDoLancador)))
+            return true;
+    }
+    return false;
+}
 
 QString aspasPowerShell(const QString &texto)
 {

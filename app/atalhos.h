@@ -6,6 +6,12 @@
 // Desktop and start-menu shortcuts made on the first start after an installation.
 namespace Atalhos {
 
+// The launcher's file name, the same as the Linux package's own: the desktop then shows one entry.
+inline constexpr char nomeDoLancador[] = "tarvela.desktop";
+
+// True when a system data folder (the package's) already holds the launcher.
+bool haLancadorDoSistema();
+
 // A PowerShell single-quoted literal: every ' doubled.
 QString aspasPowerShell(const QString &texto);
 

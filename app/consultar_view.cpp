@@ -3,6 +3,7 @@
 #include "consultar_regras.h"
 #include "consultas.h"
 #include "largura_botao.h"
+#include "largura_campo.h"
 #include "mascara_documento.h"
 #include "spc_telas.h"
 #include "titulo_tela.h"
@@ -45,8 +46,8 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
     auto *formulario = new QFormLayout;
     documento_ = new QLineEdit(this);
     documento_->setObjectName(QStringLiteral("documento"));
-    documento_->setMaximumWidth(260);
     documento_->setPlaceholderText(QStringLiteral("digite só os números: os pontos entram sozinhos"));
+    LarguraCampo::aplicar(documento_, 260);
     documento_->setToolTip(QStringLiteral("11 números = CPF; 14 números = CNPJ"));
     documento_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9./ -]{0,20}")), documento_));
@@ -59,9 +60,9 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
 
     nome_ = new QLineEdit(this);
     nome_->setObjectName(QStringLiteral("nome"));
-    nome_->setMaximumWidth(420);
     nome_->setMaxLength(120);
     nome_->setPlaceholderText(QStringLiteral("opcional: sem ele, fica o nome que o SPC tem"));
+    LarguraCampo::aplicar(nome_, 420);
     nome_->setToolTip(QStringLiteral("Para achar a consulta depois, no Histórico"));
     formulario->addRow(QStringLiteral("Nome:"), nome_);
     layout->addLayout(formulario);

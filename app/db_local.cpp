@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVariant>
 
 namespace DbLocal {
@@ -51,9 +53,38 @@ void preencher(QString *erro, const QString &texto)
 
 } // namespace
 
+bool pastaGravavel(const QString &pasta)
+{
+    if (!QFileInfo(pasta).isDir())
+        return false;
+    // A real file, not the permission bits: these say nothing about ACLs, read-only media or root.
+    QTemporaryFile sonda(pasta + QStringLiteral("/.tarvela-sonda-XXXXXX"));
+    return sonda.open();
+}
+
+bool dadosJuntoDoPrograma(const QString &pastaDoPrograma)
+{
+    if (QFileInfo::exists(pastaDoPrograma + QLatin1Char('/') + QLatin1String(marcaDadosNoUsuario)))
+        return false;
+    return pastaGravavel(pastaDoPrograma);
+}
+
+QString pastaDoUsuario()
+{
+    // What AppLocalDataLocation gives once start-up has named the program ("Brivel", "Tarvela"),
+    // spelled out so that a call made before that lands in the same place.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.isEmpty() ? QString() : base + QStringLiteral("/Brivel/Tarvela");
+}
+
 QString pastaDeDados()
 {
-    return QCoreApplication::applicationDirPath();
+    const QString programa = QCoreApplication::applicationDirPath();
+    const QString usuario = pastaDoUsuario();
+    // Without a home there is no other place; the database then says what failed.
+    if (usuario.isEmpty() || dadosJuntoDoPrograma(programa))
+        return programa;
+    return usuario;
 }
 
 QString pastaDeBackups()

@@ -56,9 +56,9 @@ QString componentes()
            + link(QStringLiteral("https://www.sqlite.org/copyright.html"), QStringLiteral("sqlite.org/copyright"))
            + QStringLiteral("</p>")
            + QStringLiteral("<p><b>No Windows, também acompanham o programa:</b><br>"
-                            "as bibliotecas de execução do compilador GCC (libgcc_s_seh-1.dll e libstdc++-6.dll: "
-                            "GPL versão 3 com a exceção de biblioteca de execução do GCC; libwinpthread-1.dll: "
-                            "licença MIT);<br>"
+                            "as bibliotecas de execução do Microsoft Visual C++ (msvcp140.dll, vcruntime140.dll e "
+                            "vcruntime140_1.dll): componentes redistribuíveis da Microsoft, sob os termos de "
+                            "redistribuição da Microsoft;<br>"
                             "o renderizador OpenGL por software do projeto Mesa, opengl32sw.dll: licença MIT;<br>"
                             "D3Dcompiler_47.dll: componente redistribuível da Microsoft, sob os termos de "
                             "redistribuição da Microsoft.</p>");

@@ -15,7 +15,9 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -130,8 +132,10 @@ int main(int argc, char *argv[])
         medir(100000);
     }
 
+#ifdef Q_OS_UNIX
     struct rusage uso {};
     getrusage(RUSAGE_SELF, &uso);
     std::printf("memoria_pico: %.1f MB\n", uso.ru_maxrss / 1024.0);
+#endif
     return 0;
 }

@@ -65,6 +65,14 @@ QString textoDeFalha(const ConsultaCredito::Config &config, const QString &mensa
              producao(config) ? QStringLiteral("Produção") : QStringLiteral("Treinamento"));
 }
 
+// The answer arrived (and, in production, was charged) but the host could not store it.
+QString textoDeGravacaoFalhou(const QString &protocolo)
+{
+    return QStringLiteral("<span style='color:%1'>❌ A resposta do SPC chegou (protocolo %2), mas não foi possível "
+                          "gravar no histórico.</span><br>Anote o protocolo: consultar de novo faz outra consulta.")
+        .arg(QLatin1String(kVermelho), protocolo.toHtmlEscaped());
+}
+
 class ConsultaDialog : public QDialog
 {
 public:
@@ -216,6 +224,8 @@ private:
                     dialogo->accept();
                     return;
                 }
+                status->setText(textoDeGravacaoFalhou(resultado.protocolo));
+                dialogo->caber();
                 QMessageBox::critical(dialogo, QStringLiteral("Consulta de crédito"),
                                       QStringLiteral("A consulta foi feita (protocolo ") + resultado.protocolo
                                           + QStringLiteral("), mas não foi possível gravar no histórico:\n") + erro);

@@ -24,6 +24,22 @@ namespace ConsultaCreditoTelas {
 
 namespace {
 
+// The save dialog; an empty text when cancelled. ".pdf" is the default suffix, so the dialog
+// itself asks before replacing "x.pdf" when the user types just "x".
+QString perguntarArquivo(QWidget *pai, const QString &titulo, const QString &proposto)
+{
+    // On the heap, like the windows: should the parent go away during exec(), it takes the dialog along.
+    QPointer<QFileDialog> dialogo = new QFileDialog(pai, titulo, proposto, QStringLiteral("PDF (*.pdf)"));
+    dialogo->setAcceptMode(QFileDialog::AcceptSave);
+    dialogo->setFileMode(QFileDialog::AnyFile);
+    dialogo->setDefaultSuffix(QStringLiteral("pdf"));
+    QString escolhido;
+    if (dialogo->exec() == QDialog::Accepted && dialogo)
+        escolhido = dialogo->selectedFiles().value(0);
+    delete dialogo.data();
+    return escolhido;
+}
+
 void salvarPdf(QWidget *pai, const QString &html, const QString &nome)
 {
     const QString titulo = QStringLiteral("Salvar a consulta");
@@ -31,14 +47,18 @@ void salvarPdf(QWidget *pai, const QString &html, const QString &nome)
     // Without a documents folder the dialog would open wherever the program happens to run.
     if (!QDir(pasta).exists())
         pasta = QDir::homePath();
-    QString caminho = QFileDialog::getSaveFileName(pai, titulo,
-                                                   QDir(pasta).filePath(nomeDoPdf(nome, QDate::currentDate())),
-                                                   QStringLiteral("PDF (*.pdf)"));
-    if (caminho.isEmpty())
+    const QString escolhido = perguntarArquivo(pai, titulo, QDir(pasta).filePath(nomeDoPdf(nome, QDate::currentDate())));
+    if (escolhido.isEmpty())
         return;
-    // A name typed without extension would leave a file the desktop does not know how to open.
-    if (QFileInfo(caminho).suffix().isEmpty())
-        caminho += QStringLiteral(".pdf");
+    // The dialog confirmed only the name it was given; a name we complete is asked about here.
+    const QString caminho = caminhoDoPdf(escolhido);
+    if (caminho != escolhido && QFileInfo::exists(caminho)
+        && QMessageBox::question(pai, titulo,
+                                 QStringLiteral("Já existe um arquivo com este nome:\n%1\n\nDeseja substituí-lo?")
+                                     .arg(QDir::toNativeSeparators(caminho)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
     if (!escreverPdf(caminho, html)) {
         QMessageBox::warning(pai, titulo,
                              QStringLiteral("Não foi possível salvar a consulta no arquivo:\n%1\n\n"
@@ -47,7 +67,12 @@ void salvarPdf(QWidget *pai, const QString &html, const QString &nome)
                                  .arg(QDir::toNativeSeparators(caminho)));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(caminho));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(caminho))) {
+        QMessageBox::information(pai, titulo,
+                                 QStringLiteral("A consulta foi salva em:\n%1\n\nNão foi possível abrir o arquivo "
+                                                "agora: abra-o pela pasta, com um leitor de PDF.")
+                                     .arg(QDir::toNativeSeparators(caminho)));
+    }
 }
 
 } // namespace
@@ -59,6 +84,17 @@ QString nomeDoPdf(const QString &nome, const QDate &dia)
     for (const QChar c : proibidos)
         arquivo.remove(c);
     return arquivo;
+}
+
+QString caminhoDoPdf(const QString &escolhido)
+{
+    if (escolhido.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return escolhido;
+    QString caminho = escolhido;
+    // "consulta." means "consulta": no name ends in a dot on Windows anyway.
+    while (caminho.endsWith(QLatin1Char('.')))
+        caminho.chop(1);
+    return caminho + QStringLiteral(".pdf");
 }
 
 bool escreverPdf(const QString &caminho, const QString &html)

@@ -35,6 +35,10 @@ void mostrarResultado(QWidget *pai, const ConsultaCredito::Consulta &consulta, c
 // Name proposed for the PDF of a consultation saved on `dia`, without the characters that file names refuse.
 QString nomeDoPdf(const QString &nome, const QDate &dia);
 
+// The file a PDF is written to: the chosen name, with ".pdf" added when it does not end so
+// (the desktop opens files by their extension).
+QString caminhoDoPdf(const QString &escolhido);
+
 // Prints the report onto an A4 PDF at `caminho`; false when the file could not be written completely.
 bool escreverPdf(const QString &caminho, const QString &html);
 

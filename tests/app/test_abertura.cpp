@@ -247,6 +247,37 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(DbLocal::caminhoDb()));
         QCOMPARE(QApplication::windowIcon().isNull(), false);
     }
+
+    // TARVELA_ABRIR_E_FECHAR: the main window is shown, then closed the usual way, which makes the backup.
+    void abrirEFechar()
+    {
+        Testes::limparDados();
+        qputenv("TARVELA_ABRIR_E_FECHAR", "1");
+        int mostradas = 0;
+        bool visivelAoMostrar = false;
+        struct Observador : QObject {
+            int *mostradas;
+            bool *visivel;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Show && qobject_cast<QMainWindow *>(o)) {
+                    ++*mostradas;
+                    *visivel = static_cast<QWidget *>(o)->isVisible();
+                }
+                return false;
+            }
+        } observador;
+        observador.mostradas = &mostradas;
+        observador.visivel = &visivelAoMostrar;
+        qApp->installEventFilter(&observador);
+        const int codigo = Abertura::executar(*qApp);
+        qApp->removeEventFilter(&observador);
+        qunsetenv("TARVELA_ABRIR_E_FECHAR");
+        QCOMPARE(codigo, 0);
+        QCOMPARE(mostradas, 1);
+        QVERIFY(visivelAoMostrar);
+        QCOMPARE(QDir(DbLocal::pastaDeBackups()).entryList({"db-*.db"}, QDir::Files).size(), 1);
+    }
 };
 
 QTEST_MAIN(TestAbertura)

@@ -252,27 +252,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("userDirs");      // contents of user-dirs.dirs; empty: no file
         QTest::addColumn<QString>("pastaDesktop");  // created under the home; empty: none
+        QTest::addColumn<bool>("doPacote");          // the package's launcher in a system data folder
         QTest::addColumn<QStringList>("esperados");
         const QString icone = QStringLiteral(".local/share/icons/hicolor/64x64/apps/tarvela.png");
-        const QString app = QStringLiteral(".local/share/applications/Tarvela.desktop");
-        QTest::newRow("Desktop padrao") << "" << "Desktop"
-                                        << QStringList{".local/share/applications/Tarvela.desktop",
+        const QString app = QStringLiteral(".local/share/applications/tarvela.desktop");
+        QTest::newRow("Desktop padrao") << "" << "Desktop" << false
+                                        << QStringList{".local/share/applications/tarvela.desktop",
                                                        ".local/share/icons/hicolor/64x64/apps/tarvela.png",
-                                                       "Desktop/Tarvela.desktop"};
+                                                       "Desktop/tarvela.desktop"};
         QTest::newRow("area de trabalho em portugues")
-            << "XDG_DESKTOP_DIR=\"$HOME/Área de Trabalho\"\n" << "Área de Trabalho"
-            << QStringList{".config/user-dirs.dirs", app, icone, "Área de Trabalho/Tarvela.desktop"};
-        QTest::newRow("sem pasta de desktop") << "" << "" << QStringList{app, icone};
+            << "XDG_DESKTOP_DIR=\"$HOME/Área de Trabalho\"\n" << "Área de Trabalho" << false
+            << QStringList{".config/user-dirs.dirs", app, icone, "Área de Trabalho/tarvela.desktop"};
+        QTest::newRow("sem pasta de desktop") << "" << "" << false << QStringList{app, icone};
         QTest::newRow("desktop e a propria home")
-            << "XDG_DESKTOP_DIR=\"$HOME/\"\n" << "" << QStringList{".config/user-dirs.dirs", app, icone};
+            << "XDG_DESKTOP_DIR=\"$HOME/\"\n" << "" << false << QStringList{".config/user-dirs.dirs", app, icone};
+        // The package already puts Tarvela in the menu: only the desktop gets a launcher.
+        QTest::newRow("lancador do pacote") << "" << "Desktop" << true
+                                            << QStringList{icone, "Desktop/tarvela.desktop"};
+        QTest::newRow("lancador do pacote sem desktop") << "" << "" << true << QStringList{icone};
     }
     void comInstalador()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the freedesktop launchers; on Windows the shortcuts come from PowerShell, checked through its command text");
+#endif
         QFETCH(QString, userDirs);
         QFETCH(QString, pastaDesktop);
+        QFETCH(bool, doPacote);
         QFETCH(QStringList, esperados);
         Testes::CasaTemporaria casa;
         QVERIFY(casa.valida());
+        if (doPacote) {
+            QVERIFY(QDir().mkpath(casa.sistema() + QStringLiteral("/applications")));
+            QFile lancador(casa.sistema() + QStringLiteral("/applications/tarvela.desktop"));
+            QVERIFY(lancador.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(Atalhos::haLancadorDoSistema(), doPacote);
         if (!userDirs.isEmpty()) {
             QFile f(casa.configuracao() + QStringLiteral("/user-dirs.dirs"));
             QVERIFY(f.open(QIODevice::WriteOnly));

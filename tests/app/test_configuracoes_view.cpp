@@ -402,6 +402,38 @@ private Q_SLOTS:
         QVERIFY(backup.exists());
     }
 
+    // An installed copy: the block and the button show and open the user's folder, never the program's.
+    void dadosDeUmaCopiaInstalada()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the user's folder comes from the Windows profile, which a test cannot point elsewhere");
+#endif
+        Testes::CasaTemporaria casa;
+        const QString marca = Testes::pastaDoPrograma() + QLatin1Char('/') + QLatin1String(DbLocal::marcaDadosNoUsuario);
+        QFile arquivoMarca(marca);
+        QVERIFY(arquivoMarca.open(QIODevice::WriteOnly));
+        arquivoMarca.close();
+        Testes::limparDados();
+        QString erro;
+        QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
+
+        const QString usuario = casa.dados() + QStringLiteral("/Brivel/Tarvela");
+        Testes::UrlsAbertas abertas;
+        ConfiguracoesView v;
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        const QString texto = v.findChild<QLabel *>(QStringLiteral("ondeFicamOsDados"))->text();
+        QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("abrirBackups")), Qt::LeftButton);
+        QFile::remove(marca);
+        Testes::limparDados();
+
+        QCOMPARE(texto, ConfiguracoesRegras::textoDados(usuario + QStringLiteral("/db/tarvela.db"),
+                                                         usuario + QStringLiteral("/db-backup")));
+        QVERIFY(!texto.contains(QDir::toNativeSeparators(Testes::pastaDoPrograma())));
+        QCOMPARE(abertas.urls(), QList<QUrl>{QUrl::fromLocalFile(usuario + QStringLiteral("/db-backup"))});
+        QVERIFY(QFileInfo(usuario + QStringLiteral("/db-backup")).isDir());
+    }
+
     void pastaDosBackupsQueNaoPodeSerCriada()
     {
         Testes::UrlsAbertas abertas;

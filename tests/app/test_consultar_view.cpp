@@ -2,7 +2,9 @@
 #include "consultar_regras.h"
 #include "consultar_view.h"
 #include "consultas.h"
+#include "aparencia.h"
 #include "db_local.h"
+#include "largura_campo.h"
 #include "dialogo_modal.h"
 #include "pasta_programa.h"
 #include "respostas_spc.h"
@@ -19,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -178,6 +182,67 @@ private Q_SLOTS:
         }
     }
 
+    // The placeholder shows whole at every letter size, also when the size changes with the screen
+    // open, measured as QLineEdit paints it. The default theme in the main window's screen width
+    // (800 px); the retro theme's wide monospace font gets a wide window.
+    void dicaCabeNoCampo_data()
+    {
+        QTest::addColumn<QString>("tema");
+        QTest::addColumn<int>("tamanho");
+        QTest::addColumn<bool>("depoisDeAberta");
+        QTest::addColumn<int>("largura");
+        for (const char *tema : {"ardosia", "terminal"}) {
+            for (int tamanho = 0; tamanho <= 2; ++tamanho) {
+                for (bool depois : {false, true}) {
+                    QTest::addRow("%s %d %s", tema, tamanho, depois ? "depois" : "antes")
+                        << QString::fromLatin1(tema) << tamanho << depois
+                        << (QByteArray(tema) == "terminal" ? 1400 : 800);
+                }
+            }
+        }
+    }
+    void dicaCabeNoCampo()
+    {
+        QFETCH(QString, tema);
+        QFETCH(int, tamanho);
+        QFETCH(bool, depoisDeAberta);
+        QFETCH(int, largura);
+        static const QFont base = QApplication::font();
+        struct Restaura {
+            ~Restaura() { QApplication::setFont(base); }
+        } restaura;
+        const QFont letra = Aparencia::fonte(base, tema, tamanho);
+        if (!depoisDeAberta)
+            QApplication::setFont(letra);
+        QWidget janela;
+        auto *v = new ConsultarView(&janela);
+        janela.resize(largura, 600);
+        v->resize(largura, 600);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        if (depoisDeAberta)
+            QApplication::setFont(letra);
+        // The layouts follow the new widths through posted events.
+        QTest::qWait(50);
+        for (QLineEdit *campo : {documento(*v), nome(*v)}) {
+            QCOMPARE(campo->font().pointSizeF(), letra.pointSizeF());
+            QStyleOptionFrame opcao;
+            opcao.initFrom(campo);
+            opcao.rect = campo->rect();
+            opcao.lineWidth = campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, campo);
+            const QRect texto = campo->style()
+                                    ->subElementRect(QStyle::SE_LineEditContents, &opcao, campo)
+                                    .marginsRemoved(campo->textMargins());
+            const int dica = campo->fontMetrics().horizontalAdvance(campo->placeholderText());
+            QVERIFY2(dica <= texto.width() - 4, qPrintable(QStringLiteral("%1: %2 px de texto em %3 px")
+                                                               .arg(campo->objectName())
+                                                               .arg(dica)
+                                                               .arg(texto.width() - 4)));
+            // No wider than needed: the field still follows its placeholder, not the window.
+            QVERIFY(campo->width() <= qMax(campo == nome(*v) ? 420 : 260, LarguraCampo::larguraDaDica(campo)));
+        }
+    }
+
     void camposDaTela()
     {
         ConsultarView v;
@@ -185,10 +250,11 @@ private Q_SLOTS:
         QVERIFY(titulo);
         QCOMPARE(titulo->text(), QStringLiteral("Consultar"));
         QCOMPARE(titulo->textFormat(), Qt::PlainText);
-        QCOMPARE(documento(v)->maximumWidth(), 260);
+        // 260, or more where the font needs it for the placeholder (below).
+        QCOMPARE(documento(v)->maximumWidth(), qMax(260, LarguraCampo::larguraDaDica(documento(v))));
         QCOMPARE(documento(v)->placeholderText(), QStringLiteral("digite só os números: os pontos entram sozinhos"));
         QCOMPARE(documento(v)->toolTip(), QStringLiteral("11 números = CPF; 14 números = CNPJ"));
-        QCOMPARE(nome(v)->maximumWidth(), 420);
+        QCOMPARE(nome(v)->maximumWidth(), qMax(420, LarguraCampo::larguraDaDica(nome(v))));
         QCOMPARE(nome(v)->maxLength(), 120);
         QCOMPARE(nome(v)->placeholderText(), QStringLiteral("opcional: sem ele, fica o nome que o SPC tem"));
         QCOMPARE(nome(v)->toolTip(), QStringLiteral("Para achar a consulta depois, no Histórico"));

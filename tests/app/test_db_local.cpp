@@ -1,3 +1,4 @@
+#include "ambiente_usuario.h"
 #include "db_local.h"
 #include "pasta_programa.h"
 
@@ -7,7 +8,14 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -26,6 +34,18 @@ QStringList linhas(const QString &sql)
     return saida;
 }
 
+QString marcaNoPrograma()
+{
+    return Testes::pastaDoPrograma() + QLatin1Char('/') + QLatin1String(DbLocal::marcaDadosNoUsuario);
+}
+
+void criarArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("x");
+}
+
 QStringList backups()
 {
     QDir dir(DbLocal::pastaDeBackups());
@@ -40,7 +60,118 @@ class TestDbLocal : public QObject
 
 private Q_SLOTS:
     void init() { Testes::limparDados(); }
+    void cleanup() { QFile::remove(marcaNoPrograma()); }
     void cleanupTestCase() { Testes::limparDados(); }
+
+    void pastaGravavel_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("gravavel");
+        QTest::newRow("pasta comum") << "pasta" << true;
+        QTest::newRow("arquivo comum no lugar da pasta") << "arquivo" << false;
+        QTest::newRow("pasta dentro de um arquivo") << "arquivo/pasta" << false;
+        QTest::newRow("pasta que nao existe") << "nenhuma" << false;
+    }
+    void pastaGravavel()
+    {
+        QFETCH(QString, caso);
+        QFETCH(bool, gravavel);
+        QTemporaryDir base;
+        QVERIFY(QDir().mkpath(base.filePath("pasta")));
+        criarArquivo(base.filePath("arquivo"));
+        QCOMPARE(DbLocal::pastaGravavel(base.filePath(caso)), gravavel);
+        // The probe leaves nothing behind.
+        QCOMPARE(QDir(base.filePath("pasta")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        // Whatever the folder, the rule follows the probe when no mark is there.
+        QCOMPARE(DbLocal::dadosJuntoDoPrograma(base.filePath(caso)), gravavel);
+    }
+
+#ifdef Q_OS_UNIX
+    // Permissions as an ordinary user meets them. Root ignores them, so then an unprivileged child checks.
+    void pastaSemPermissao_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("gravavel");
+        QTest::newRow("so leitura") << 0555 << false;
+        QTest::newRow("aberta a todos") << 0777 << true;
+    }
+    void pastaSemPermissao()
+    {
+        QFETCH(int, modo);
+        QFETCH(bool, gravavel);
+        QTemporaryDir base;
+        const QString pasta = base.filePath("programa");
+        QVERIFY(QDir().mkpath(pasta));
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(pasta).constData(), mode_t(modo)) == 0);
+        if (geteuid() != 0) {
+            QCOMPARE(DbLocal::pastaGravavel(pasta), gravavel);
+            QCOMPARE(DbLocal::dadosJuntoDoPrograma(pasta), gravavel);
+            return;
+        }
+        const pid_t filho = fork();
+        QVERIFY(filho >= 0);
+        if (filho == 0) {
+            // "nobody": no write permission beyond what the folder's mode gives everyone.
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            _exit(DbLocal::pastaGravavel(pasta) ? 0 : 1);
+        }
+        int estado = 0;
+        QCOMPARE(waitpid(filho, &estado, 0), filho);
+        QVERIFY(WIFEXITED(estado));
+        QVERIFY2(WEXITSTATUS(estado) != 3, "could not become an unprivileged user");
+        QCOMPARE(WEXITSTATUS(estado) == 0, gravavel);
+    }
+#endif
+
+    void marcaDoSistemaMandaParaOUsuario()
+    {
+        QTemporaryDir programa;
+        QVERIFY(DbLocal::dadosJuntoDoPrograma(programa.path()));
+        criarArquivo(programa.filePath(QLatin1String(DbLocal::marcaDadosNoUsuario)));
+        QVERIFY(!DbLocal::dadosJuntoDoPrograma(programa.path()));
+    }
+
+    void dadosJuntoDoProgramaGravavel()
+    {
+        Testes::CasaTemporaria casa;
+        QCOMPARE(DbLocal::pastaDeDados(), Testes::pastaDoPrograma());
+        QCOMPARE(DbLocal::pastaDeBackups(), Testes::pastaDoPrograma() + "/db-backup");
+        QCOMPARE(DbLocal::caminhoDb(), Testes::pastaDoPrograma() + "/db/tarvela.db");
+        QCOMPARE(casa.arquivos(), QStringList());
+    }
+
+    // An installed copy: the database, its backups and nothing else go to the user's folder.
+    void dadosNaPastaDoUsuario()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the user's folder comes from the Windows profile, which a test cannot point elsewhere");
+#endif
+        Testes::CasaTemporaria casa;
+        QVERIFY(casa.valida());
+        criarArquivo(marcaNoPrograma());
+        // The same folder whether or not start-up has named the program yet (this test never does).
+        const QString usuario = casa.dados() + "/Brivel/Tarvela";
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("test_db_local"));
+        QCOMPARE(DbLocal::pastaDoUsuario(), usuario);
+        QCOMPARE(DbLocal::pastaDeDados(), usuario);
+        QCOMPARE(DbLocal::pastaDeBackups(), usuario + "/db-backup");
+
+        QString erro;
+        QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
+        QCOMPARE(QSqlDatabase::database().databaseName(), usuario + "/db/tarvela.db");
+        QVERIFY(QFile::exists(usuario + "/db/tarvela.db"));
+        QVERIFY2(DbLocal::backupDoDia(&erro), qPrintable(erro));
+        QCOMPARE(QDir(usuario + "/db-backup").entryList(QDir::Files).size(), 1);
+        Testes::fecharBanco();
+
+        QVERIFY(!QFileInfo::exists(Testes::pastaDoPrograma() + "/db"));
+        QVERIFY(!QFileInfo::exists(Testes::pastaDoPrograma() + "/db-backup"));
+        for (const QString &arquivo : casa.arquivos())
+            QVERIFY2(arquivo.startsWith(".local/share/Brivel/Tarvela/db"), qPrintable(arquivo));
+    }
 
     void esquemaNumaPastaVazia()
     {

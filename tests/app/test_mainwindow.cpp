@@ -254,6 +254,9 @@ private Q_SLOTS:
 
     void atalhosSoNumaCopiaInstalada()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the freedesktop launchers; on Windows the shortcuts come from PowerShell, checked through its command text");
+#endif
         Testes::CasaTemporaria casa;
         QDir().mkpath(casa.home() + QStringLiteral("/Desktop"));
         {
@@ -266,13 +269,13 @@ private Q_SLOTS:
         {
             MainWindow janela;
         }
-        const QStringList criados{".local/share/applications/Tarvela.desktop",
-                                  ".local/share/icons/hicolor/64x64/apps/tarvela.png", "Desktop/Tarvela.desktop"};
+        const QStringList criados{".local/share/applications/tarvela.desktop",
+                                  ".local/share/icons/hicolor/64x64/apps/tarvela.png", "Desktop/tarvela.desktop"};
         QCOMPARE(casa.arquivos(), criados);
         QCOMPARE(CfgApp::valor(QStringLiteral("atalho_criado")), QStringLiteral("1"));
 
         // The next start leaves the user's choices alone.
-        QFile::remove(casa.home() + QStringLiteral("/Desktop/Tarvela.desktop"));
+        QFile::remove(casa.home() + QStringLiteral("/Desktop/tarvela.desktop"));
         {
             MainWindow janela;
         }

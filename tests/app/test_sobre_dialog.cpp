@@ -90,6 +90,9 @@ private Q_SLOTS:
         QVERIFY(texto.contains(QStringLiteral("No Windows, também acompanham o programa:")));
         QVERIFY(texto.contains(QStringLiteral("opengl32sw.dll")));
         QVERIFY(texto.contains(QStringLiteral("D3Dcompiler_47.dll")));
+        // The MSVC run-time that scripts/implantar-windows.ps1 puts beside the program.
+        for (const char *dll : {"msvcp140.dll", "vcruntime140.dll", "vcruntime140_1.dll"})
+            QVERIFY2(texto.contains(QLatin1String(dll)), dll);
 
         QCOMPARE(Testes::botao(&d, QStringLiteral("Sobre o Qt"))->toolTip(),
                  QStringLiteral("Informações oficiais do Qt e da licença dele"));

@@ -523,15 +523,17 @@ private Q_SLOTS:
         g.devolver = 0;
         g.erro = erro;
         struct {
-            QString titulo, texto, status, senha;
+            QString titulo, texto, status, senha, statusNaCaixa;
             QMessageBox::Icon icone = QMessageBox::NoIcon;
             bool caixaApareceu = false, abertoDepois = false, caixaHabilitada = false;
         } v;
         const qint64 id = rodar(configDe(QStringLiteral("producao")), {QString(), Rs::cpfSemRestricao, "F"},
                                 modeloCom(QString()), semFuncao ? ConsultaCreditoTelas::Gravar() : g.funcao(),
                                 [&](Tela &t) {
-            aoAbrirModal([&v](QWidget *caixa) {
+            aoAbrirModal([&v, &t](QWidget *caixa) {
                 v.caixaApareceu = true;
+                // What the dialog says behind the box, while the box is up.
+                v.statusNaCaixa = t.status->text();
                 v.titulo = caixa->windowTitle();
                 v.texto = textoDaCaixa(caixa);
                 if (auto *mb = qobject_cast<QMessageBox *>(caixa)) {
@@ -556,7 +558,11 @@ private Q_SLOTS:
         QCOMPARE(v.texto, QStringLiteral("A consulta foi feita (protocolo 1709658-4), mas não foi possível gravar no "
                                          "histórico:\n") + erro);
         QVERIFY(v.abertoDepois);
-        QCOMPARE(v.status, QStringLiteral("Consultando o SPC... (pode levar até um minuto)"));
+        // The busy text is gone: the answer arrived, only the recording failed.
+        QCOMPARE(v.status, QStringLiteral("<span style='color:#d64545'>❌ A resposta do SPC chegou (protocolo "
+                                          "1709658-4), mas não foi possível gravar no histórico.</span><br>Anote o "
+                                          "protocolo: consultar de novo faz outra consulta."));
+        QCOMPARE(v.statusNaCaixa, v.status);
         QCOMPARE(v.senha, QString());
         QVERIFY(v.caixaHabilitada);
         QCOMPARE(id, 0);

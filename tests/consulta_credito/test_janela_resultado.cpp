@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,8 +23,10 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace Testes;
 namespace Rs = Testes::RespostasSpc;
@@ -466,6 +469,126 @@ private Q_SLOTS:
         QCOMPARE(abertas.urls(), QList<QUrl>{QUrl::fromLocalFile(semExtensao + QStringLiteral(".pdf"))});
     }
 
+    void caminhoDoPdf_data()
+    {
+        QTest::addColumn<QString>("escolhido");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("com .pdf") << "/x/consulta.pdf" << "/x/consulta.pdf";
+        QTest::newRow("com .PDF") << "/x/consulta.PDF" << "/x/consulta.PDF";
+        QTest::newRow("sem extensao") << "/x/minha consulta" << "/x/minha consulta.pdf";
+        QTest::newRow("ponto no meio") << "/x/Sr. Silva" << "/x/Sr. Silva.pdf";
+        QTest::newRow("ponto no fim") << "/x/Cia Ltda." << "/x/Cia Ltda.pdf";
+        QTest::newRow("outra extensao") << "/x/consulta.txt" << "/x/consulta.txt.pdf";
+    }
+    void caminhoDoPdf()
+    {
+        QFETCH(QString, escolhido);
+        QFETCH(QString, esperado);
+        QCOMPARE(ConsultaCreditoTelas::caminhoDoPdf(escolhido), esperado);
+    }
+
+    // A name typed without ".pdf" whose PDF already exists: asked first, replaced only on "Sim".
+    // Without a dot Qt's dialog asks (it adds the suffix); with one the window asks after it.
+    void nomeSemPdfPerguntaAntesDeSubstituir_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<bool>("substituir");
+        QTest::newRow("sem ponto, nao substitui") << "minha consulta" << false;
+        QTest::newRow("sem ponto, substitui") << "minha consulta" << true;
+        QTest::newRow("com ponto, nao substitui") << "Sr. Silva" << false;
+        QTest::newRow("com ponto, substitui") << "Sr. Silva" << true;
+    }
+    void nomeSemPdfPerguntaAntesDeSubstituir()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(bool, substituir);
+        UrlsAbertas abertas;
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(digitado + QStringLiteral(".pdf"));
+        {
+            QFile antigo(pdf);
+            QVERIFY(antigo.open(QIODevice::WriteOnly));
+            antigo.write("consulta de ontem");
+        }
+        int perguntas = 0;
+        QString pergunta;
+        mostrar(registro(QStringLiteral("Ana")), Rs::pessoaSemRestricao(), [&](Janela &j) {
+            aoAbrirModal([&](QWidget *w) {
+                auto *fd = qobject_cast<QFileDialog *>(w);
+                auto *edicao = fd ? fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+                if (!edicao) {
+                    w->close();
+                    return;
+                }
+                // Whoever asks, the dialog or the window: answer it.
+                aoAbrirModal([&](QWidget *caixa) {
+                    ++perguntas;
+                    pergunta = textoDaCaixa(caixa);
+                    auto *mb = qobject_cast<QMessageBox *>(caixa);
+                    if (mb)
+                        mb->button(substituir ? QMessageBox::Yes : QMessageBox::No)->click();
+                    else
+                        caixa->close();
+                });
+                edicao->setText(pasta.filePath(digitado));
+                QMetaObject::invokeMethod(fd, "accept");
+                // "Não" to the dialog's own question leaves it open for another name.
+                if (fd->isVisible())
+                    fd->reject();
+            });
+            QTest::mouseClick(j.pdf, Qt::LeftButton);
+            QTest::qWait(100);
+            j.fechar->click();
+        });
+        QCOMPARE(perguntas, 1);
+        QVERIFY2(pergunta.contains(digitado + QStringLiteral(".pdf")), qPrintable(pergunta));
+        QFile arquivo(pdf);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = arquivo.readAll();
+        QVERIFY(!QFile::exists(pasta.filePath(digitado)));
+        if (substituir) {
+            QVERIFY(conteudo.startsWith("%PDF"));
+            QCOMPARE(abertas.urls(), QList<QUrl>{QUrl::fromLocalFile(pdf)});
+        } else {
+            QCOMPARE(conteudo, QByteArray("consulta de ontem"));
+            QVERIFY(abertas.urls().isEmpty());
+        }
+    }
+
+    // The offscreen desktop opens no file: the user learns where the PDF is.
+    void desktopQueNaoAbreDizOndeFicou()
+    {
+        QVERIFY(!QDesktopServices::openUrl(QUrl::fromLocalFile(saida_.filePath(QStringLiteral("nada.pdf")))));
+        const QString caminho = saida_.filePath(QStringLiteral("nao abriu.pdf"));
+        struct {
+            QString titulo, texto;
+            QMessageBox::Icon icone = QMessageBox::NoIcon;
+        } aviso;
+        mostrar(registro(QStringLiteral("Ana")), Rs::pessoaSemRestricao(), [&](Janela &j) {
+            PedidoDeArquivo visto;
+            responderArquivo(&visto, caminho, [&aviso] {
+                aoAbrirModal([&aviso](QWidget *caixa) {
+                    aviso.titulo = caixa->windowTitle();
+                    aviso.texto = textoDaCaixa(caixa);
+                    if (auto *mb = qobject_cast<QMessageBox *>(caixa)) {
+                        aviso.icone = mb->icon();
+                        mb->accept();
+                    } else {
+                        caixa->close();
+                    }
+                });
+            });
+            QTest::mouseClick(j.pdf, Qt::LeftButton);
+            j.fechar->click();
+        });
+        QVERIFY(QFile::exists(caminho));
+        QCOMPARE(aviso.titulo, QStringLiteral("Salvar a consulta"));
+        QCOMPARE(aviso.icone, QMessageBox::Information);
+        QCOMPARE(aviso.texto, QStringLiteral("A consulta foi salva em:\n%1\n\nNão foi possível abrir o arquivo agora: "
+                                             "abra-o pela pasta, com um leitor de PDF.")
+                                  .arg(QDir::toNativeSeparators(caminho)));
+    }
+
     void semPastaDeDocumentosPropoeACasa()
     {
         UrlsAbertas abertas;
@@ -479,6 +602,9 @@ private Q_SLOTS:
     // The disk fills up halfway: the writer keeps going silently, the file is cut short.
     void escritaInterrompidaNaoContaComoSalva()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("the file-size limit that cuts the write short is a POSIX resource limit");
+#else
         const QString caminho = saida_.filePath(QStringLiteral("cortada.pdf"));
         const QString html = ConsultaCredito::html(ConsultaCredito::interpretar(200, respostaLonga(30)),
                                                    registro(QStringLiteral("Maria")), QStringLiteral("Maria"));
@@ -497,6 +623,7 @@ private Q_SLOTS:
         // The same report with room to spare.
         QVERIFY(ConsultaCreditoTelas::escreverPdf(caminho, html));
         QVERIFY(QFileInfo(caminho).size() > 4096);
+#endif
     }
 };
 

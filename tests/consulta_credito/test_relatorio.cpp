@@ -95,10 +95,10 @@ private Q_SLOTS:
         tarvela.deQuem = QStringLiteral("de quem consultou");
         ConsultaCredito::configurar(tarvela);
 
-        const QByteArray resposta = ler(QFINDTESTDATA("dados/resposta_rica.json"));
+        const QByteArray resposta = ler(QFINDTESTDATA("consulta_credito/dados/resposta_rica.json"));
         QVERIFY(!resposta.isEmpty());
         // The golden is kept one element per line for review; the report itself has no line breaks.
-        const QString esperado = QString::fromUtf8(ler(QFINDTESTDATA("dados/relatorio_rico.html"))).remove('\n');
+        const QString esperado = QString::fromUtf8(ler(QFINDTESTDATA("consulta_credito/dados/relatorio_rico.html"))).remove('\n');
         QVERIFY(!esperado.isEmpty());
 
         const Resultado r = ConsultaCredito::interpretar(200, resposta);

@@ -6,7 +6,7 @@
 namespace Testes {
 
 namespace {
-const char *const kVariaveis[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+const char *const kVariaveis[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"};
 }
 
 CasaTemporaria::CasaTemporaria()
@@ -20,9 +20,11 @@ CasaTemporaria::CasaTemporaria()
     QDir().mkpath(home());
     QDir().mkpath(dados());
     QDir().mkpath(configuracao());
+    QDir().mkpath(sistema());
     qputenv("HOME", QFile::encodeName(home()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dados()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuracao()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(sistema()));
 }
 
 CasaTemporaria::~CasaTemporaria()
@@ -46,6 +48,11 @@ QString CasaTemporaria::dados() const
 QString CasaTemporaria::configuracao() const
 {
     return home() + QStringLiteral("/.config");
+}
+
+QString CasaTemporaria::sistema() const
+{
+    return pasta_.path() + QStringLiteral("/sistema");
 }
 
 QStringList CasaTemporaria::arquivos() const

@@ -6,8 +6,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Points HOME and the XDG folders at a fresh temporary home for one test, and puts the
-// previous values back when it goes out of scope.
+// Points HOME and the XDG folders at a fresh temporary home for one test, and the system data
+// folders (XDG_DATA_DIRS) at an empty temporary one; puts the previous values back when it goes
+// out of scope.
 namespace Testes {
 
 class CasaTemporaria
@@ -22,6 +23,7 @@ public:
     QString home() const;        // $HOME
     QString dados() const;       // $XDG_DATA_HOME
     QString configuracao() const; // $XDG_CONFIG_HOME
+    QString sistema() const;      // $XDG_DATA_DIRS (one folder, not under the home)
 
     // Every file under the temporary home, relative to it, sorted.
     QStringList arquivos() const;
