@@ -2,7 +2,10 @@
 
 // Helpers shared by the library's own sources; not part of its interface.
 
+#include "spc_consulta.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace ConsultaCredito::Interno {
@@ -13,5 +16,9 @@ QString dinheiro(double valor);
 // The bureau's authentication layer answers errors in plain text, not JSON: for a status of 400 or
 // above, a short text body's first line is the message. Empty when the body is not such a text.
 QString mensagemEmTextoPuro(int status, const QByteArray &bytes);
+
+// Products and the last fault text of a product-listing answer; a malformed document ends the
+// reading and what was read until then counts.
+QList<Produto> lerListagem(const QByteArray &bytes, QString *falta);
 
 } // namespace ConsultaCredito::Interno

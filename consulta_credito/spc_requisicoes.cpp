@@ -1,5 +1,6 @@
 #include "spc_consulta.h"
 #include "spc_interno.h"
+#include "spc_limites.h"
 #include "spc_origens.h"
 
 #include <QJsonArray>
@@ -16,9 +17,6 @@
 namespace ConsultaCredito {
 
 namespace {
-
-constexpr int limiteConsultaMs = 90000;
-constexpr int limiteProdutosMs = 60000;
 
 // Writes through a volatile pointer so the compiler cannot drop the zero-fill as a dead store.
 void zerar(char *dados, qsizetype tamanho)
@@ -141,26 +139,6 @@ Produto lerProduto(QXmlStreamReader &xml)
     return produto;
 }
 
-// Products and the last fault text of a listing answer; a malformed document ends the reading
-// and what was read until then counts.
-QList<Produto> lerListagem(const QByteArray &bytes, QString *falta)
-{
-    QList<Produto> produtos;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("faultstring")) {
-            *falta = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-        } else if (xml.name() == QLatin1String("produto")) {
-            const Produto produto = lerProduto(xml);
-            if (!produto.codigo.isEmpty())
-                produtos << produto;
-        }
-    }
-    return produtos;
-}
-
 void concluirConsulta(QNetworkReply *resposta, const RetornoConsulta &retorno)
 {
     resposta->deleteLater();
@@ -179,7 +157,7 @@ void concluirListagem(QNetworkReply *resposta, const RetornoProdutos &retorno)
     const int status = statusDe(resposta);
     const QByteArray bytes = resposta->readAll();
     QString falta;
-    const QList<Produto> produtos = lerListagem(bytes, &falta);
+    const QList<Produto> produtos = Interno::lerListagem(bytes, &falta);
     if (!retorno)
         return;
     if (status == 200 && falta.isEmpty()) {
@@ -197,6 +175,24 @@ void concluirListagem(QNetworkReply *resposta, const RetornoProdutos &retorno)
 
 } // namespace
 
+QList<Produto> Interno::lerListagem(const QByteArray &bytes, QString *falta)
+{
+    QList<Produto> produtos;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("faultstring")) {
+            *falta = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (xml.name() == QLatin1String("produto")) {
+            const Produto produto = lerProduto(xml);
+            if (!produto.codigo.isEmpty())
+                produtos << produto;
+        }
+    }
+    return produtos;
+}
+
 void consultar(QNetworkAccessManager *rede, const Config &config, const QString &tipo, const QString &documento,
                QByteArray &senha, RetornoConsulta retorno)
 {
@@ -213,7 +209,7 @@ void consultar(QNetworkAccessManager *rede, const Config &config, const QString 
         {QStringLiteral("tipoConsumidor"), empresa ? QStringLiteral("J") : QStringLiteral("F")},
     };
 
-    QNetworkRequest pedido = pedidoPara(config, Origens::caminhoConsulta, limiteConsultaMs);
+    QNetworkRequest pedido = pedidoPara(config, Origens::caminhoConsulta, limites().consultaMs);
     pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     pedido.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     autenticar(pedido, config.operador, senha);
@@ -230,7 +226,7 @@ void consultar(QNetworkAccessManager *rede, const Config &config, const QString 
 
 void listarProdutos(QNetworkAccessManager *rede, const Config &config, QByteArray &senha, RetornoProdutos retorno)
 {
-    QNetworkRequest pedido = pedidoPara(config, Origens::caminhoProdutos, limiteProdutosMs);
+    QNetworkRequest pedido = pedidoPara(config, Origens::caminhoProdutos, limites().produtosMs);
     pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml;charset=UTF-8"));
     pedido.setRawHeader(QByteArrayLiteral("SOAPAction"), QByteArrayLiteral("\"\""));
     autenticar(pedido, config.operador, senha);
