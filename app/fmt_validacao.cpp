@@ -15,6 +15,24 @@ bool todosIguais(const QString &s)
     return true;
 }
 
+// The characters of `texto` that `aceito` keeps. A plain loop, not a regular expression: text that
+// is not valid UTF-16 (a lone surrogate) makes every match fail, and nothing would be removed.
+template <typename Aceito>
+QString somente(const QString &texto, Aceito aceito)
+{
+    QString saida;
+    for (const QChar ch : texto) {
+        if (aceito(ch.unicode()))
+            saida.append(ch);
+    }
+    return saida;
+}
+
+bool digitoAscii(char16_t u)
+{
+    return u >= u'0' && u <= u'9';
+}
+
 int digitoCnpj(const QString &base, const int *pesos)
 {
     int soma = 0;
@@ -37,9 +55,7 @@ int digitoCpf(const QString &digitos, int quantos)
 
 bool validarCpf(const QString &cpf)
 {
-    static const QRegularExpression naoDigito(QStringLiteral("\\D"));
-    QString d = cpf;
-    d.remove(naoDigito);
+    const QString d = somente(cpf, digitoAscii);
     if (d.size() != 11 || todosIguais(d))
         return false;
     return digitoCpf(d, 9) == d.at(9).digitValue() && digitoCpf(d, 10) == d.at(10).digitValue();
@@ -47,10 +63,8 @@ bool validarCpf(const QString &cpf)
 
 bool validarCnpj(const QString &cnpj)
 {
-    static const QRegularExpression foraDoAlfabeto(QStringLiteral("[^0-9A-Z]"));
     static const QRegularExpression formato(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
-    QString c = cnpj.toUpper();
-    c.remove(foraDoAlfabeto);
+    const QString c = somente(cnpj.toUpper(), [](char16_t u) { return digitoAscii(u) || (u >= u'A' && u <= u'Z'); });
     if (!formato.match(c).hasMatch() || todosIguais(c))
         return false;
     static const int pesos1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};

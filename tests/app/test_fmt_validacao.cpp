@@ -14,6 +14,16 @@
 //   CNPJ 10.000.000/0006-50: 1·5+6·2 = 17 mod 11 = 6 -> 5; 1·6+6·3+5·2 = 34 mod 11 = 1 -> 0.
 //   CNPJ 12.ABC.345/01DE-35 (A=17 ... E=21): 459 mod 11 = 8 -> 3; 424 mod 11 = 6 -> 5.
 //   CNPJ AB.CDE.FGH/IJKL-80 (A=17 ... L=28): 1290 mod 11 = 3 -> 8; 1408 mod 11 = 0 -> 0.
+namespace {
+
+// Text as UTF-16 units, valid or not: what a paste can hand over.
+QString utf16(std::initializer_list<char16_t> unidades)
+{
+    return QString(reinterpret_cast<const QChar *>(unidades.begin()), qsizetype(unidades.size()));
+}
+
+} // namespace
+
 class TestFmtValidacao : public QObject
 {
     Q_OBJECT
@@ -53,6 +63,11 @@ private Q_SLOTS:
         QTest::newRow("vazio") << "" << false;
         QTest::newRow("nulo") << QString() << false;
         QTest::newRow("so pontuacao") << "...-" << false;
+        // Found by fuzzing: 11 UTF-16 units, not one digit, with a lone surrogate; the filter by
+        // regular expression matched nothing in such text and it passed as a valid CPF.
+        QTest::newRow("sem digitos com surrogate solto") << utf16({0xd931, 0x7500, 0x7372, 0x006f, 0, 0, 0, 0x7563,
+                                                                   0x7372, 0x726f, 0xa345}) << false;
+        QTest::newRow("valido com surrogate solto") << QString("529.982" + utf16({0xd800}) + "247-25") << true;
     }
     void cpf()
     {
@@ -98,6 +113,9 @@ private Q_SLOTS:
         QTest::newRow("vazio") << "" << false;
         QTest::newRow("nulo") << QString() << false;
         QTest::newRow("so pontuacao") << "../-" << false;
+        QTest::newRow("valido com surrogate solto") << QString("11.222.333" + utf16({0xdc00}) + "/0001-81") << true;
+        QTest::newRow("14 unidades sem digitos com surrogate") << utf16({0xd931, 0x7500, 0x7372, 0x006f, 0, 0, 0, 0x7563,
+                                                                         0x7372, 0x726f, 0xa345, 0x41, 0x42, 0x43}) << false;
     }
     void cnpj()
     {
