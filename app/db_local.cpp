@@ -119,6 +119,21 @@ bool inicializar(QString *erro)
             return false;
         }
     }
+    {
+        // A file that opens but takes no write (read-only file or medium) would lose the next paid
+        // consultation: refused now, before anything is charged. The probe is rolled back unwritten.
+        QSqlQuery escrita(db);
+        const bool gravavel = escrita.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                              && escrita.exec(QStringLiteral("PRAGMA user_version = %1").arg(versaoBanco()));
+        const QString motivo = escrita.lastError().text();
+        escrita.exec(QStringLiteral("ROLLBACK"));
+        if (!gravavel) {
+            preencher(erro, QStringLiteral("O arquivo %1 não aceita gravação: confira se ele não está marcado "
+                                           "como somente leitura.\n(%2)")
+                                .arg(QDir::toNativeSeparators(db.databaseName()), motivo));
+            return false;
+        }
+    }
     if (versaoBanco() <= 0) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA user_version = %1").arg(1));

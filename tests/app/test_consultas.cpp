@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -305,6 +306,8 @@ private Q_SLOTS:
             repetitiva += QByteArray(R"({"linha":"PENDÊNCIA FINANCEIRA","valor":1234.56},)");
         repetitiva.truncate(1024 * 1024);
         QTest::newRow("1 MB json") << repetitiva << true;
+        // Zeros compress close to deflate's 1032:1 ceiling, which bounds what a prefix may declare.
+        QTest::newRow("20 MB de zeros") << QByteArray(20 * 1024 * 1024, '\0') << false;
     }
     void idaEVolta()
     {
@@ -399,6 +402,17 @@ private Q_SLOTS:
         QTest::newRow("byte trocado") << invertida;
         QTest::newRow("sem zlib") << QString::fromLatin1(QByteArray("\0\0\0\x10qualquer coisa aqui", 23).toBase64());
         QTest::newRow("so tamanho") << QString::fromLatin1(QByteArray("\0\0\0\x05", 4).toBase64());
+        // A damaged length prefix in front of an intact stream: qUncompress would first reserve what
+        // the prefix declares (up to 4 GB), and then hand the data back as if nothing were wrong.
+        const QByteArray fluxo = qCompress(QByteArray("fim"), 9).mid(4);
+        auto comPrefixo = [&fluxo](quint32 declarado) {
+            QByteArray b(4, Qt::Uninitialized);
+            qToBigEndian(declarado, b.data());
+            return QString::fromLatin1((b + fluxo).toBase64());
+        };
+        QTest::newRow("prefixo de 4 GB") << comPrefixo(0xffffffffu);
+        QTest::newRow("prefixo acima do limite") << comPrefixo(quint32(Consultas::maiorRespostaGuardada) + 1);
+        QTest::newRow("prefixo alem do que o zlib expande") << comPrefixo(quint32(1032 * fluxo.size() + 1));
     }
     void respostaDanificada()
     {
@@ -409,6 +423,15 @@ private Q_SLOTS:
         const Consulta c = Consultas::carregar(id, &lida);
         QCOMPARE(c.id, id);
         QVERIFY2(lida.isEmpty(), lida.left(40).toHex().constData());
+    }
+
+    // The bound leaves every answer zlib could really have produced from the stored bytes.
+    void prefixoNoLimiteDoZlib()
+    {
+        const QByteArray fluxo = qCompress(QByteArray("fim"), 9).mid(4);
+        QByteArray b(4, Qt::Uninitialized);
+        qToBigEndian(quint32(1032 * fluxo.size()), b.data());
+        QCOMPARE(Consultas::decodificarResposta(QString::fromLatin1((b + fluxo).toBase64())), QByteArray("fim"));
     }
 
     void respostaNula()
