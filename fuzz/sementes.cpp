@@ -1,0 +1,122 @@
+// Writes the first corpus of every fuzz target from the tests' own fixtures: the answers the
+// fake bureau and the fake download site serve, the stored test data, and the documents the
+// check-digit and mask tests type.
+#include "respostas_spc.h"
+#include "site_download_falso.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+QString g_saida;
+
+void gravar(const QString &alvo, const QByteArray &dados)
+{
+    const QString pasta = g_saida + QLatin1Char('/') + alvo;
+    QDir().mkpath(pasta);
+    QFile f(pasta + QLatin1Char('/') + QString::fromLatin1(QCryptographicHash::hash(dados, QCryptographicHash::Sha1).toHex()));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(dados);
+}
+
+QByteArray ler(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Two bytes that the interpretation target reads as this status (see fuzz_comum.h).
+QByteArray prefixo(int status)
+{
+    static const int comuns[] = {0, 200, 401, 403, 404, 500, 503, 400, 302, 204};
+    for (int i = 0; i < int(sizeof(comuns) / sizeof(comuns[0])); ++i) {
+        if (comuns[i] == status)
+            return QByteArray(1, char(i)) + QByteArray(1, '\0');
+    }
+    return QByteArray(2, '\0');
+}
+
+// Every quoted literal of a test source: the documents the tests type.
+QList<QByteArray> literais(const QString &caminho)
+{
+    QList<QByteArray> saida;
+    static const QRegularExpression aspas(QStringLiteral("\"([^\"\\\\]{1,40})\""));
+    auto it = aspas.globalMatch(QString::fromUtf8(ler(caminho)));
+    while (it.hasNext())
+        saida << it.next().captured(1).toUtf8();
+    return saida;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "uso: sementes <pasta dos corpora> <raiz das fontes>\n");
+        return 2;
+    }
+    g_saida = QString::fromLocal8Bit(argv[1]);
+    const QString raiz = QString::fromLocal8Bit(argv[2]);
+    using namespace Testes::RespostasSpc;
+
+    const QList<QPair<int, QByteArray>> respostas{
+        {200, pessoaSemRestricao()},
+        {200, pessoaComRestricoes()},
+        {200, empresa()},
+        {200, ler(raiz + QStringLiteral("/tests/consulta_credito/dados/resposta_rica.json"))},
+        {200, erro(QStringLiteral("Produto invalido"))},
+        {500, erro(QStringLiteral("Operador bloqueado"))},
+        {401, recusaAutenticacao()},
+        {401, QByteArray()},
+        {503, paginaHtml(503)},
+        {404, R"({"message":"Not Found"})"},
+        {0, QByteArray()},
+    };
+    for (const auto &r : respostas) {
+        gravar(QStringLiteral("interpretacao"), prefixo(r.first) + r.second);
+        if (r.first == 200) {
+            // The record's texts, a NUL, then the stored answer.
+            gravar(QStringLiteral("relatorio"), QByteArray("Maria <b>&|52998224725|F|127|treinamento|123-4|2024-03-05|"
+                                                           "verbal|caixa|2024-03-05 14:07:00")
+                                                    + '\0' + r.second);
+            gravar(QStringLiteral("relatorio"), QByteArray("ACME|11222333000181|J|128|producao") + '\0' + r.second);
+            for (int modo = 0; modo < 3; ++modo) {
+                const QByteArray guardada = qCompress(r.second, 9);
+                gravar(QStringLiteral("resposta_guardada"),
+                       QByteArray(1, char(modo)) + (modo == 0 ? guardada.toBase64() : modo == 1 ? guardada : r.second));
+            }
+        }
+    }
+
+    gravar(QStringLiteral("listagem"), listaProdutosPadrao());
+    gravar(QStringLiteral("listagem"), faltaSoap(QStringLiteral("Operador nao possui acesso ao sistema")));
+    gravar(QStringLiteral("listagem"), listaProdutosXml({produto(QStringLiteral("127"), QStringLiteral("SPC MIX")),
+                                                         produto(QStringLiteral(""), QStringLiteral("sem código")),
+                                                         produto(QStringLiteral("128"), QString(), true, false),
+                                                         produto(QStringLiteral("129"), QStringLiteral("x"), false, true)}));
+    gravar(QStringLiteral("listagem"), listaProdutosXml({produto(QStringLiteral("1"), QStringLiteral("a"))}).left(120));
+
+    for (const QString &versao : {QStringLiteral("1.0.1"), QStringLiteral("0.9"), QStringLiteral("1.0.0.1"), QStringLiteral("2.0-beta")})
+        gravar(QStringLiteral("versao"), Testes::documentoVersao(QStringLiteral("tarvela"), versao, QStringLiteral("Novidades")));
+    gravar(QStringLiteral("versao"), Testes::documentoVersao(QStringLiteral("Tarvela"), QStringLiteral("9.0")));
+    gravar(QStringLiteral("versao"), Testes::documentoVersao(QStringLiteral("tarvela"), QStringLiteral("9.0"), QString(),
+                                                             QStringLiteral("linux")));
+
+    QList<QByteArray> documentos = literais(raiz + QStringLiteral("/tests/app/test_fmt_validacao.cpp"));
+    documentos += literais(raiz + QStringLiteral("/tests/app/test_mascara_documento.cpp"));
+    documentos << cpfSemRestricao << cpfComRestricoes << cnpjEmpresa;
+    for (const QByteArray &d : documentos) {
+        gravar(QStringLiteral("documento"), d);
+        for (const char cursor : {char(8), char(8 + 3), char(8 + d.size())})
+            gravar(QStringLiteral("mascara"), QByteArray(1, cursor) + d);
+    }
+    std::printf("corpora iniciais em %s\n", qPrintable(g_saida));
+    return 0;
+}
