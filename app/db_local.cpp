@@ -1,5 +1,7 @@
 #include "db_local.h"
 
+#include "troca_arquivo.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -164,9 +166,12 @@ bool backupDoDia(QString *erro)
     const QString prefixo = QStringLiteral("db-") + agora.toString(QStringLiteral("dd")) + QStringLiteral("-");
     const QString nomeFinal = prefixo + agora.toString(QStringLiteral("HH'h'mm")) + QStringLiteral(".db");
 
-    // Written under a temporary name first: the day's earlier backup goes only once the new one exists.
+    // Written under a temporary name, put on the disk, then moved over a backup of the same minute in
+    // one step: a kill or power cut at any moment leaves the day a whole backup. Temporaries left by
+    // such a cut go first.
+    for (const QString &sobra : dir.entryList({QStringLiteral(".novo-*.tmp")}, QDir::Files | QDir::Hidden))
+        dir.remove(sobra);
     const QString temporario = dir.filePath(QStringLiteral(".novo-") + nomeFinal + QStringLiteral(".tmp"));
-    QFile::remove(temporario);
     {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("VACUUM INTO ?"));
@@ -177,15 +182,13 @@ bool backupDoDia(QString *erro)
             return false;
         }
     }
-
-    // Only a backup of the same minute shares the final name; the others go once the new one is in place.
-    dir.remove(nomeFinal);
-    if (!dir.rename(QFileInfo(temporario).fileName(), nomeFinal)) {
+    if (!TrocaArquivo::descarregar(temporario) || !TrocaArquivo::substituir(temporario, dir.filePath(nomeFinal))) {
         preencher(erro, QStringLiteral("Não foi possível fazer o backup: o arquivo %1 não pôde ser gravado.")
                             .arg(dir.filePath(nomeFinal)));
         QFile::remove(temporario);
         return false;
     }
+    // The day's other backups go only once the new one is in place.
     const QStringList antigos = dir.entryList({prefixo + QStringLiteral("*.db")}, QDir::Files, QDir::Unsorted);
     for (const QString &antigo : antigos) {
         if (antigo != nomeFinal)
