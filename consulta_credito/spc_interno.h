@@ -18,7 +18,8 @@ QString dinheiro(double valor);
 QString mensagemEmTextoPuro(int status, const QByteArray &bytes);
 
 // Products and the last fault text of a product-listing answer; a malformed document ends the
-// reading and what was read until then counts.
-QList<Produto> lerListagem(const QByteArray &bytes, QString *falta);
+// reading and what was read until then counts. `legivel`, when given, tells whether the whole
+// document was well-formed XML.
+QList<Produto> lerListagem(const QByteArray &bytes, QString *falta, bool *legivel = nullptr);
 
 } // namespace ConsultaCredito::Interno

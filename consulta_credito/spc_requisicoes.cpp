@@ -101,8 +101,13 @@ QNetworkRequest pedidoPara(const Config &config, const char *caminho, int limite
     return pedido;
 }
 
+// The HTTP status, or 0 when the exchange broke off at the network (refused, reset mid-answer,
+// timed out): what arrived before the break is never taken for a whole answer.
 int statusDe(QNetworkReply *resposta)
 {
+    const QNetworkReply::NetworkError erro = resposta->error();
+    if (erro != QNetworkReply::NoError && erro < QNetworkReply::ContentAccessDenied)
+        return 0;
     return resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
@@ -157,10 +162,12 @@ void concluirListagem(QNetworkReply *resposta, const RetornoProdutos &retorno)
     const int status = statusDe(resposta);
     const QByteArray bytes = resposta->readAll();
     QString falta;
-    const QList<Produto> produtos = Interno::lerListagem(bytes, &falta);
+    bool legivel = false;
+    const QList<Produto> produtos = Interno::lerListagem(bytes, &falta, &legivel);
     if (!retorno)
         return;
-    if (status == 200 && falta.isEmpty()) {
+    // A 200 that is no listing at all is not a listing without products.
+    if (status == 200 && falta.isEmpty() && (legivel || !produtos.isEmpty())) {
         if (produtos.isEmpty())
             retorno({}, QStringLiteral("O SPC não mostrou nenhum produto liberado para este operador. Fale com a CDL."));
         else
@@ -175,7 +182,7 @@ void concluirListagem(QNetworkReply *resposta, const RetornoProdutos &retorno)
 
 } // namespace
 
-QList<Produto> Interno::lerListagem(const QByteArray &bytes, QString *falta)
+QList<Produto> Interno::lerListagem(const QByteArray &bytes, QString *falta, bool *legivel)
 {
     QList<Produto> produtos;
     QXmlStreamReader xml(bytes);
@@ -190,6 +197,8 @@ QList<Produto> Interno::lerListagem(const QByteArray &bytes, QString *falta)
                 produtos << produto;
         }
     }
+    if (legivel)
+        *legivel = !xml.hasError();
     return produtos;
 }
 

@@ -3,6 +3,7 @@
 #include "respostas_spc.h"
 #include "spc_origens.h"
 #include "spc_telas.h"
+#include "tela_consulta.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,62 +65,13 @@ struct Gravacoes {
     }
 };
 
-// The dialog's widgets, found the way a test finds them.
-struct Tela {
-    QWidget *dialogo = nullptr;
-    QCheckBox *autorizou = nullptr;
-    QDateEdit *data = nullptr;
-    QComboBox *forma = nullptr;
-    QLineEdit *senha = nullptr;
-    QLabel *status = nullptr;
-    QLabel *conferir = nullptr;
-    QPushButton *consultar = nullptr;
-    QPushButton *cancelar = nullptr;
+// The dialog's widgets and its modal run, shared with other tests.
+using Tela = TelaConsulta;
 
-    explicit Tela(QWidget *d) : dialogo(d)
-    {
-        autorizou = d->findChild<QCheckBox *>(QStringLiteral("autorizou"));
-        data = d->findChild<QDateEdit *>(QStringLiteral("autorizadoEm"));
-        forma = d->findChild<QComboBox *>(QStringLiteral("forma"));
-        senha = d->findChild<QLineEdit *>(QStringLiteral("senha"));
-        status = d->findChild<QLabel *>(QStringLiteral("status"));
-        conferir = d->findChild<QLabel *>(QStringLiteral("conferir"));
-        consultar = qobject_cast<QPushButton *>(botao(d, QStringLiteral("Consultar")));
-        cancelar = qobject_cast<QPushButton *>(botao(d, QStringLiteral("Cancelar")));
-    }
-    bool completa() const
-    {
-        return autorizou && data && forma && senha && status && conferir && consultar && cancelar;
-    }
-    void marcar() { QTest::mouseClick(autorizou, Qt::LeftButton, {}, QPoint(8, autorizou->height() / 2)); }
-    // Key by key with the text attached, so accented letters arrive as a keyboard sends them.
-    void digitar(const QString &texto)
-    {
-        for (const QChar c : texto)
-            QTest::sendKeyEvent(QTest::Click, senha, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    void clicarConsultar() { QTest::mouseClick(consultar, Qt::LeftButton); }
-    // Closes the dialog if a step went wrong, so a failed test never hangs in exec().
-    void fechar()
-    {
-        if (dialogo && dialogo->isVisible())
-            cancelar->click();
-    }
-};
-
-// Runs the dialog, handing its widgets to `passos` once it is up; returns what consultar returned.
 qint64 rodar(const Config &config, const Alvo &alvo, const Consulta &modelo, ConsultaCreditoTelas::Gravar gravar,
              const std::function<void(Tela &)> &passos)
 {
-    aoAbrirModal([passos](QWidget *w) {
-        Tela tela(w);
-        if (tela.completa())
-            passos(tela);
-        else
-            qWarning("consultation dialog: a widget is missing");
-        tela.fechar();
-    });
-    return ConsultaCreditoTelas::consultar(nullptr, config, alvo, modelo, std::move(gravar));
+    return rodarConsulta(config, alvo, modelo, std::move(gravar), passos);
 }
 
 QByteArray basic(const QByteArray &operador, const QByteArray &senha)

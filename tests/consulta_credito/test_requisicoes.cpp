@@ -661,7 +661,9 @@ private Q_SLOTS:
         QTest::newRow("404 texto") << RespostaFalsa::texto(404, "Not Found") << QStringList()
                                    << u("O SPC respondeu: Not Found (código 404).");
         QTest::newRow("503 html") << RespostaFalsa::html(503, Spc::paginaHtml(503)) << QStringList() << foraDoAr(503);
-        QTest::newRow("200 texto puro") << RespostaFalsa::texto(200, "Senha invalida") << QStringList() << kNenhumProduto;
+        // A 200 that is no listing at all is not a listing without products.
+        QTest::newRow("200 texto puro") << RespostaFalsa::texto(200, "Senha invalida") << QStringList()
+                                        << u("O SPC não respondeu como esperado (código 200).");
     }
 
     void listagem()

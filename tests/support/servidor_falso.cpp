@@ -9,6 +9,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
 namespace Testes {
 
 namespace {
@@ -78,6 +84,21 @@ RespostaFalsa comTipo(int status, const QByteArray &tipo, const QByteArray &corp
     r.tipo = tipo;
     r.corpo = corpo;
     return r;
+}
+
+// Makes the next close of the socket send a TCP RST (linger on, time 0).
+void reiniciarConexao(qintptr descritor)
+{
+    if (descritor < 0)
+        return;
+    linger l;
+    l.l_onoff = 1;
+    l.l_linger = 0;
+#ifdef Q_OS_WIN
+    ::setsockopt(SOCKET(descritor), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&l), sizeof l);
+#else
+    ::setsockopt(int(descritor), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+#endif
 }
 
 enum class Leitura { Incompleta, Pronta, Invalida };
@@ -164,6 +185,13 @@ RespostaFalsa RespostaFalsa::fecharSemResponder()
 {
     RespostaFalsa r;
     r.fechar = true;
+    return r;
+}
+
+RespostaFalsa RespostaFalsa::cortada(const RespostaFalsa &inteira, qsizetype bytesDoCorpo)
+{
+    RespostaFalsa r = inteira;
+    r.cortarNoCorpo = bytesDoCorpo;
     return r;
 }
 
@@ -457,6 +485,19 @@ void ServidorFalso::atender(QTcpSocket *socket, const PedidoRecebido &pedido, bo
         saida += "Content-Length: " + QByteArray::number(resposta.corpo.size()) + "\r\n";
         saida += manter ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         saida += "\r\n";
+        if (resposta.cortarNoCorpo >= 0) {
+            conexao->encerrar = true;
+            alvo->write(saida + resposta.corpo.left(resposta.cortarNoCorpo));
+            alvo->flush();
+            // Long enough for the peer to read what was sent; then a reset, not an orderly close.
+            QTimer::singleShot(100, this, [alvo] {
+                if (!alvo)
+                    return;
+                reiniciarConexao(alvo->socketDescriptor());
+                alvo->abort();
+            });
+            return;
+        }
         if (!semCorpo)
             saida += resposta.corpo;
         alvo->write(saida);

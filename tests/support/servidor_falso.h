@@ -44,6 +44,9 @@ struct RespostaFalsa {
     Cabecalhos cabecalhos;    // extra headers
     bool fechar = false;      // close the connection without sending anything
     int atrasoMs = 0;         // wait before answering (or closing); < 0: never answer, keep it open
+    // >= 0: send the headers (with the whole body's Content-Length) and this many bytes of the body,
+    // then reset the connection (TCP RST) a moment later, as a network that breaks mid-answer does.
+    qsizetype cortarNoCorpo = -1;
 
     static RespostaFalsa json(int status, const QByteArray &corpo);
     static RespostaFalsa xml(int status, const QByteArray &corpo);   // "text/xml;charset=utf-8"
@@ -51,6 +54,7 @@ struct RespostaFalsa {
     static RespostaFalsa html(int status, const QByteArray &corpo);  // "text/html;charset=utf-8"
     static RespostaFalsa fecharSemResponder();
     static RespostaFalsa semResposta();                             // hangs until parar()
+    static RespostaFalsa cortada(const RespostaFalsa &inteira, qsizetype bytesDoCorpo);
 };
 
 class ServidorFalso : public QObject
