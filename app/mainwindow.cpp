@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "ativacao.h"
 #include "atalhos.h"
 #include "cfg_app.h"
 #include "configuracoes_view.h"
@@ -7,6 +8,8 @@
 #include "db_local.h"
 #include "gui_tema.h"
 #include "historico_view.h"
+#include "meu_cadastro_regras.h"
+#include "meu_cadastro_view.h"
 #include "sobre_dialog.h"
 
 #include <QAbstractButton>
@@ -15,8 +18,11 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
@@ -50,6 +56,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     posicaoDoProximoBotao_ = layoutLateral_->count();
 
     layoutLateral_->addStretch();
+    botaoCadastro_ = new QPushButton(painelLateral_);
+    botaoCadastro_->setObjectName(QStringLiteral("botaoCadastro"));
+    botaoCadastro_->setCheckable(true);
+    botaoCadastro_->setMinimumHeight(48);
+    botaoCadastro_->setToolTip(QStringLiteral("O cadastro é gratuito e opcional: dá o login com senha e o "
+                                              "\"Esqueci minha senha\""));
+    layoutLateral_->addWidget(botaoCadastro_);
+    layoutLateral_->addSpacing(8);
     auto *sobre = new QPushButton(QStringLiteral("Sobre"), painelLateral_);
     sobre->setMinimumHeight(34);
     connect(sobre, &QPushButton::clicked, this, [this] {
@@ -69,18 +83,45 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     adicionarTela(QStringLiteral("Histórico"), historico);
     auto *configuracoes = new ConfiguracoesView;
     const int telaConfiguracoes = adicionarTela(QStringLiteral("Configurações"), configuracoes);
+    meuCadastro_ = new MeuCadastroView;
+    const int telaCadastro = telas_->addWidget(meuCadastro_);
+    botoes_->addButton(botaoCadastro_, telaCadastro);
+    connect(botaoCadastro_, &QPushButton::clicked, this, [this, telaCadastro] { mostrarTela(telaCadastro); });
 
     connect(consultar_, &ConsultarView::consultaGravada, historico, &HistoricoView::carregar);
     connect(consultar_, &ConsultarView::irParaConfiguracoes, this,
             [this, telaConfiguracoes] { mostrarTela(telaConfiguracoes); });
     connect(configuracoes, &ConfiguracoesView::spcMudou, consultar_, &ConsultarView::atualizar);
     connect(configuracoes, &ConfiguracoesView::aparenciaEscolhida, this, &MainWindow::aplicarTema);
+    connect(meuCadastro_, &MeuCadastroView::cadastroMudou, this, [this, configuracoes] {
+        configuracoes->carregar();
+        atualizarSituacao();
+    });
 
     mostrarTela(telaConsultar);
 
     // Nothing stored means the catalogue's default; -1 takes the stored letter size.
     const QString tema = CfgApp::tema();
     aplicarTema(tema.isEmpty() ? Tema::temaPadrao() : tema, -1);
+
+    rede_ = new QNetworkAccessManager(this);
+    // While a confirmation is pending, the service is asked every 30 s; otherwise nothing is sent.
+    auto *consultaEmail = new QTimer(this);
+    consultaEmail->setObjectName(QStringLiteral("consultaEmail"));
+    consultaEmail->setInterval(30000);
+    connect(consultaEmail, &QTimer::timeout, this, [this] {
+        if (!Ativacao::emailPendente())
+            return;
+        QPointer<MainWindow> eu(this);
+        Ativacao::consultarEmail(rede_, [eu](bool confirmado) {
+            if (!eu || !confirmado)
+                return;
+            eu->meuCadastro_->carregar();
+            eu->atualizarSituacao();
+        });
+    });
+    consultaEmail->start();
+    atualizarSituacao();
 
     // The document field takes the first keystrokes.
     consultar_->setFocus();
@@ -98,6 +139,13 @@ int MainWindow::adicionarTela(const QString &texto, QWidget *tela)
     connect(botao, &QPushButton::clicked, this, [this, indice] { mostrarTela(indice); });
     layoutLateral_->insertWidget(posicaoDoProximoBotao_++, botao);
     return indice;
+}
+
+void MainWindow::atualizarSituacao()
+{
+    const MeuCadastroRegras::BotaoLateral botao = MeuCadastroRegras::botaoLateral(MeuCadastroRegras::situacaoAtual());
+    botaoCadastro_->setText(botao.texto);
+    botaoCadastro_->setMinimumHeight(botao.altura);
 }
 
 void MainWindow::mostrarTela(int indice)
