@@ -81,6 +81,16 @@ RespostaFalsa ServicoFalso::semCorpo(int status)
     return r;
 }
 
+void ServicoFalso::forcar(const QByteArray &caminho, const RespostaFalsa &resposta)
+{
+    forcadas_.insert(caminho, resposta);
+}
+
+void ServicoFalso::liberar(const QByteArray &caminho)
+{
+    forcadas_.remove(caminho);
+}
+
 void ServicoFalso::adotar(const Instalacao &instalacao)
 {
     porToken_.insert(instalacao.token, instalacao);
@@ -172,7 +182,10 @@ QJsonObject ServicoFalso::corpoDe(const PedidoRecebido &pedido, bool *ok)
 
 void ServicoFalso::rota(const QByteArray &caminho, const QByteArray &metodo, Tratador tratador)
 {
-    tratar(caminho, [metodo, tratador = std::move(tratador)](const PedidoRecebido &pedido) {
+    tratar(caminho, [this, caminho, metodo, tratador = std::move(tratador)](const PedidoRecebido &pedido) {
+        const auto forcada = forcadas_.constFind(caminho);
+        if (forcada != forcadas_.cend())
+            return *forcada;
         if (pedido.metodo != metodo)
             return erro(405, "metodo_nao_permitido");
         return tratador(pedido);

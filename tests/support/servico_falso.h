@@ -3,6 +3,7 @@
 #include "servidor_falso.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -13,7 +14,9 @@
 
 // A fake maker's service: the fake HTTP server with the service's calls and their state, for
 // the tests (through TARVELA_API) and the demo. A test picks an error for the next call with
-// enfileirar(caminho, ServicoFalso::erro(...)), which goes before the stateful answer.
+// enfileirar(caminho, ServicoFalso::erro(...)), which goes before the stateful answer, or for
+// every call with forcar(); Qt resends a request once when the connection closes without an
+// answer, so "no answer" wants forcar().
 namespace Testes {
 
 // A message the service "mailed": the demo prints it, a test reads the code from it.
@@ -75,6 +78,10 @@ public:
     static RespostaFalsa erro(int status, const QByteArray &codigo, const QJsonObject &extras = {});
     static RespostaFalsa semCorpo(int status);
 
+    // Every call to `caminho` gets `resposta` until liberar(caminho).
+    void forcar(const QByteArray &caminho, const RespostaFalsa &resposta);
+    void liberar(const QByteArray &caminho);
+
     // An installation the service already knows (a demo database from an earlier run, a test
     // that starts registered).
     void adotar(const Instalacao &instalacao);
@@ -112,6 +119,7 @@ private:
     void comecarConfirmacao(Instalacao &instalacao, const QString &email, bool troca);
     void concluir(Instalacao &instalacao);
 
+    QHash<QByteArray, RespostaFalsa> forcadas_;
     QMap<QString, Instalacao> porToken_;
     QList<EmailEnviado> emails_;
     qint64 proximoTenant_ = 1001;
