@@ -2,6 +2,7 @@
 
 #include "abertura.h"
 #include "bureau_de_treino.h"
+#include "cadastro_de_treino.h"
 #include "consultas.h"
 #include "db_local.h"
 #include "pasta_programa.h"
@@ -49,6 +50,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    Testes::ServicoFalso servico;
+    if (!CadastroDeTreino::iniciar(servico, saida)) {
+        saida << "Não foi possível abrir o servidor do cadastro de mentira em 127.0.0.1.\n";
+        return 1;
+    }
+
     QString erro;
     if (!prepararOperador(&erro)) {
         saida << "Não foi possível preparar o banco de dados da demonstração: " << erro << "\n";
@@ -60,7 +67,9 @@ int main(int argc, char *argv[])
           << "Senha de WebService: " << BureauDeTreino::senha << " (qualquer outra é recusada)\n"
           << "  CPF sem restrições:  529.982.247-25 (ou qualquer outro CPF válido)\n"
           << "  CPF com restrições:  111.444.777-35\n"
-          << "  CNPJ de empresa:     11.222.333/0001-81\n";
+          << "  CNPJ de empresa:     11.222.333/0001-81\n"
+          << "Cadastro (Meu cadastro) num servidor de mentira em " << servico.origem().toString()
+          << ": os e-mails com o código de confirmação aparecem aqui.\n";
     saida.flush();
 
     return Abertura::executar(app);

@@ -643,6 +643,30 @@ private Q_SLOTS:
         QVERIFY(Ativacao::emailPendente());
     }
 
+    // An installation the service knows but never mailed (the demo's database from an earlier
+    // run): the link "expired"; a resend starts a confirmation that the code then completes.
+    void semConfirmacaoEmAndamento()
+    {
+        ApiHttp::gravarToken(QStringLiteral("tk_antigo"));
+        ServicoFalso::Instalacao antiga;
+        antiga.token = QStringLiteral("tk_antigo");
+        antiga.instalacaoId = Ativacao::instalacaoId();
+        antiga.email = QStringLiteral("joao@exemplo.com");
+        servico_->adotar(antiga);
+        const Saida s = abrir([&](Dialogo &d) {
+            QTRY_COMPARE(d.situacao->text(), kVenceu);
+            d.consulta->stop(); // the test drives the checks itself
+            d.reenviar->click();
+            QTRY_VERIFY(d.situacao->text().startsWith(QStringLiteral("✅ Enviamos um e-mail novo.")));
+            QCOMPARE(servico_->ultimoEmail().para, QStringLiteral("joao@exemplo.com"));
+            QTest::keyClicks(d.codigo, servico_->ultimoEmail().codigo);
+            d.confirmarCodigo->click();
+            QTRY_COMPARE(d.situacao->text(), kConfirmado);
+        });
+        QVERIFY(s.confirmado);
+        QVERIFY(servico_->instalacao(QStringLiteral("tk_antigo"))->emailConfirmado);
+    }
+
     void corrigir()
     {
         QVERIFY(registrar());

@@ -324,7 +324,7 @@ RespostaFalsa ServicoFalso::reenviar(const PedidoRecebido &pedido)
     Instalacao *eu = autenticar(pedido, &recusa);
     if (!eu)
         return recusa;
-    if (!eu->pendente)
+    if (!eu->pendente && eu->emailConfirmado)
         return erro(409, "nada_a_confirmar");
     if (eu->reenvios >= limiteReenvios) {
         const QDateTime depois = QDateTime::currentDateTimeUtc().addMSecs(esperaReenviosMs);
@@ -333,7 +333,11 @@ RespostaFalsa ServicoFalso::reenviar(const PedidoRecebido &pedido)
     if (falharEmail)
         return erro(502, "email_falhou");
     ++eu->reenvios;
-    comecarConfirmacao(*eu, eu->pendente->email, eu->pendente->troca);
+    // Without a confirmation in progress (a known installation never mailed) one starts now.
+    if (eu->pendente)
+        comecarConfirmacao(*eu, eu->pendente->email, eu->pendente->troca);
+    else
+        comecarConfirmacao(*eu, eu->email, false);
     return json(200, QJsonObject{{QStringLiteral("email_mascarado"), mascarar(eu->pendente->email)}});
 }
 
