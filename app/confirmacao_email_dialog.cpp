@@ -46,7 +46,6 @@ ConfirmacaoEmailDialog::ConfirmacaoEmailDialog(QWidget *parent) : QDialog(parent
     rede_ = new QNetworkAccessManager(this);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto *intro = rotuloRico(QStringLiteral("Confirme o seu e-mail para terminar o cadastro. Ele é o caminho para o "
                                             "<b>\"Esqueci minha senha\"</b>. As consultas ao SPC já funcionam normalmente."),
                              QStringLiteral("introducao"), this);
@@ -121,6 +120,23 @@ ConfirmacaoEmailDialog::ConfirmacaoEmailDialog(QWidget *parent) : QDialog(parent
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void ConfirmacaoEmailDialog::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    ajustar();
+}
+
+void ConfirmacaoEmailDialog::ajustar()
+{
+    // A layout's minimum size leaves out what word-wrapped labels need at the actual width.
+    QLayout *l = layout();
+    const int largura = qMax(width(), l->totalMinimumSize().width());
+    const int altura = l->hasHeightForWidth() ? l->totalHeightForWidth(largura) : l->totalSizeHint().height();
+    setMinimumSize(l->totalMinimumSize().width(), altura);
+    if (height() < altura || width() < largura)
+        resize(largura, qMax(height(), altura));
+}
+
 void ConfirmacaoEmailDialog::comecar()
 {
     situacao_->setStyleSheet(ConfirmacaoEmail::estilo(Tom::Ambar));
@@ -188,6 +204,7 @@ void ConfirmacaoEmailDialog::aplicar(const Reacao &reacao)
         endereco_->setText(reacao.endereco);
     situacao_->setStyleSheet(ConfirmacaoEmail::estilo(reacao.aviso.tom));
     situacao_->setText(reacao.aviso.texto);
+    ajustar();
 }
 
 void ConfirmacaoEmailDialog::confirmar()
@@ -202,5 +219,6 @@ void ConfirmacaoEmailDialog::confirmar()
     reenviar_->setEnabled(false);
     confirmarCodigo_->setEnabled(false);
     codigo_->setEnabled(false);
+    ajustar();
     QTimer::singleShot(ConfirmacaoEmail::fechamentoMs, this, &QDialog::accept);
 }

@@ -25,7 +25,12 @@ public:
     bool confirmado() const { return confirmado_; }
     bool corrigir() const { return corrigir_; }
 
+protected:
+    void showEvent(QShowEvent *evento) override;
+
 private:
+    // Grows the dialog to what its wrapped texts need at its width (they change with each reply).
+    void ajustar();
     void consultar();
     void confirmarCodigo();
     void reenviar();

@@ -16,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -80,6 +81,8 @@ MeuCadastroView::MeuCadastroView(QWidget *parent) : QWidget(parent)
     cidade_ = campo(QStringLiteral("cidade"), 60, 300, QString(), this);
     uf_ = new QComboBox(this);
     uf_->setObjectName(QStringLiteral("uf"));
+    // As wide as its longest entry, not the whole screen.
+    uf_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     uf_->addItem(QStringLiteral("(não informar)"), QString());
     for (const QString &uf : MeuCadastroRegras::ufs())
         uf_->addItem(uf, uf);
@@ -106,7 +109,8 @@ MeuCadastroView::MeuCadastroView(QWidget *parent) : QWidget(parent)
     }
     linhaEdicao->addWidget(editar_);
     linhaEdicao->addWidget(cancelar_);
-    linhaEdicao->addSpacing(40);
+    antesDosLinks_ = new QSpacerItem(40, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    linhaEdicao->addSpacerItem(antesDosLinks_);
     linhaEdicao->addWidget(termos);
     linhaEdicao->addWidget(privacidade);
     linhaEdicao->addStretch();
@@ -164,6 +168,9 @@ void MeuCadastroView::travar(bool travado)
     const bool ativado = Ativacao::ativado();
     editar_->setVisible(ativado);
     cancelar_->setVisible(ativado);
+    // Without the edit buttons the links start at the margin, under the check box.
+    antesDosLinks_->changeSize(ativado ? 40 : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    layout()->invalidate();
     atualizarBotoes();
 }
 

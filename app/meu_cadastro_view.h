@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
 class QPushButton;
+class QSpacerItem;
 
 // "Meu cadastro": the optional registration with the maker's service, its editing, and the way
 // back into the e-mail confirmation.
@@ -47,6 +48,7 @@ private:
     QPushButton *cancelar_ = nullptr;
     QPushButton *cadastrar_ = nullptr;
     QPushButton *confirmarEmail_ = nullptr;
+    QSpacerItem *antesDosLinks_ = nullptr;
     bool ocupado_ = false;
     bool editavel_ = true;
 };

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -477,6 +478,9 @@ private Q_SLOTS:
             QCOMPARE(d.situacao->text(), kAguardando + QStringLiteral("<br><small>O link vale até ")
                                              + AtivacaoRegras::horaBr(expira) + QStringLiteral(".</small>"));
             QCOMPARE(d.endereco->text(), kEndereco.arg("<b>m***@exemplo.com.br</b>", QString()));
+            // The longer texts of the answer fit: the dialog grew to what its wrapped labels need.
+            QTRY_VERIFY(d.janela->height() >= d.janela->layout()->totalHeightForWidth(d.janela->width()));
+            QVERIFY(d.situacao->height() >= d.situacao->heightForWidth(d.situacao->width()));
 
             QVERIFY(servico_->abrirLink(servico_->ultimoEmail().link));
             Testes::disparar(d.consulta);

@@ -274,6 +274,10 @@ private Q_SLOTS:
         QVERIFY(t.visivel(t.aceite) && t.visivel(t.cadastrar) && t.visivel(t.termos) && t.visivel(t.privacidade));
         QVERIFY(!t.visivel(t.confirmarEmail) && !t.visivel(t.alterar) && !t.visivel(t.cancelar));
         QVERIFY(t.nome->isEnabled() && !t.nome->isReadOnly() && t.uf->isEnabled());
+        // The state box is as wide as its entries; without the edit buttons the links start at
+        // the margin, under the check box.
+        QVERIFY(t.uf->width() < t.cidade->width());
+        QTRY_COMPARE(t.termos->x(), t.aceite->x());
 
         // The enable rule of "Fazer o cadastro...".
         QVERIFY(!t.cadastrar->isEnabled());
@@ -432,6 +436,7 @@ private Q_SLOTS:
         QVERIFY(!t.visivel(t.aceite) && !t.visivel(t.cadastrar) && !t.visivel(t.confirmarEmail));
         QVERIFY(t.alterar->isEnabled() && !t.cancelar->isEnabled());
         QCOMPARE(t.alterar->text(), QStringLiteral("Alterar"));
+        QTRY_VERIFY(t.termos->x() - t.cancelar->geometry().right() > 40);
 
         // Unlocked, nothing changed: both buttons off.
         QTest::mouseClick(t.alterar, Qt::LeftButton);
