@@ -1,5 +1,6 @@
 // The envelope of the calls to the maker's service, on the wire, through fakes on 127.0.0.1.
 #include "api_http.h"
+#include "cadastro_no_servico.h"
 #include "ativacao.h"
 #include "cfg_app.h"
 #include "db_local.h"
@@ -49,27 +50,23 @@ class TestApiHttp : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<Testes::ComServico> ambiente_;
     ServicoFalso *servico_ = nullptr;
     QNetworkAccessManager *rede_ = nullptr;
 
 private Q_SLOTS:
     void init()
     {
-        Testes::limparDados();
-        QString erro;
-        QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
-        servico_ = new ServicoFalso(this);
-        QVERIFY(servico_->iniciar());
-        qputenv("TARVELA_API", servico_->origem().toString().toUtf8());
-        rede_ = new QNetworkAccessManager(this);
+        ambiente_ = std::make_unique<Testes::ComServico>();
+        QVERIFY(ambiente_->pronto());
+        servico_ = &ambiente_->servico;
+        rede_ = &ambiente_->rede;
         ApiHttp::gravarToken(kToken);
     }
     void cleanup()
     {
-        delete rede_;
-        delete servico_;
         ApiHttp::usarLimiteMs(0);
-        qunsetenv("TARVELA_API");
+        ambiente_.reset();
     }
     void cleanupTestCase() { Testes::limparDados(); }
 
@@ -309,10 +306,10 @@ private Q_SLOTS:
     void gerenciadorDestruido()
     {
         servico_->responder("/lento", RespostaFalsa::semResposta());
-        auto r = chamar(rede_, "GET", QStringLiteral("/lento"));
+        auto *rede = new QNetworkAccessManager;
+        auto r = chamar(rede, "GET", QStringLiteral("/lento"));
         QVERIFY(servico_->esperarPedidos(1));
-        delete rede_;
-        rede_ = nullptr;
+        delete rede;
         QTest::qWait(200);
         QCOMPARE(r->chamadas, 0);
     }

@@ -1,6 +1,7 @@
 // The installation's identity, the registration record, and the registration and profile update
 // against the fake maker's service on 127.0.0.1.
 #include "api_http.h"
+#include "cadastro_no_servico.h"
 #include "ativacao.h"
 #include "ativacao_regras.h"
 #include "cfg_app.h"
@@ -70,6 +71,7 @@ class TestAtivacao : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<Testes::ComServico> ambiente_;
     ServicoFalso *servico_ = nullptr;
     QNetworkAccessManager *rede_ = nullptr;
 
@@ -85,33 +87,19 @@ class TestAtivacao : public QObject
         return r;
     }
 
-    // Registration through the fake, as the service itself answers.
-    QString registrar(const Cadastro &c = kMaria)
-    {
-        auto r = ativar(c);
-        if (!QTest::qWaitFor([&] { return r->chamadas == 1; }, 10000) || !r->ok)
-            return QString();
-        return ApiHttp::tokenApi();
-    }
-
     QJsonObject corpoRecebido() { return QJsonDocument::fromJson(servico_->ultimo().corpo).object(); }
 
 private Q_SLOTS:
     void init()
     {
-        Testes::limparDados();
-        QString erro;
-        QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
-        servico_ = new ServicoFalso(this);
-        QVERIFY(servico_->iniciar());
-        qputenv("TARVELA_API", servico_->origem().toString().toUtf8());
-        rede_ = new QNetworkAccessManager(this);
+        ambiente_ = std::make_unique<Testes::ComServico>();
+        QVERIFY(ambiente_->pronto());
+        servico_ = &ambiente_->servico;
+        rede_ = &ambiente_->rede;
     }
     void cleanup()
     {
-        delete rede_;
-        delete servico_;
-        qunsetenv("TARVELA_API");
+        ambiente_.reset();
     }
     void cleanupTestCase() { Testes::limparDados(); }
 
@@ -497,7 +485,7 @@ private Q_SLOTS:
     // The whole road through the fake service: the token it issued works for the next calls.
     void cadastroDeVerdade()
     {
-        const QString token = registrar();
+        const QString token = Testes::cadastrar(kMaria) ? ApiHttp::tokenApi() : QString();
         QVERIFY(!token.isEmpty());
         QCOMPARE(servico_->instalacoes().size(), 1);
         const ServicoFalso::Instalacao i = servico_->instalacoes().first();
@@ -578,7 +566,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, uf);
         QFETCH(QJsonValue, ufEnviada);
-        const QString token = registrar();
+        const QString token = Testes::cadastrar(kMaria) ? ApiHttp::tokenApi() : QString();
         QVERIFY(!token.isEmpty());
         bool ok = false;
         int chamadas = 0;
@@ -689,7 +677,7 @@ private Q_SLOTS:
         Testes::MensagensLog log;
         servico_->registrarAceite = false;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cadastro: o servidor não registrou")));
-        const QString token = registrar();
+        const QString token = Testes::cadastrar(kMaria) ? ApiHttp::tokenApi() : QString();
         QVERIFY(!token.isEmpty());
         QCOMPARE(log.com(QStringLiteral("Cadastro:")).size(), 1);
 

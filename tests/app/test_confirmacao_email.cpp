@@ -3,6 +3,7 @@
 #include "api_http.h"
 #include "ativacao.h"
 #include "ativacao_regras.h"
+#include "cadastro_no_servico.h"
 #include "cfg_app.h"
 #include "confirmacao_email_regras.h"
 #include "db_local.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 #include <functional>
 
@@ -93,20 +96,11 @@ class TestConfirmacaoEmail : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<Testes::ComServico> ambiente_;
     ServicoFalso *servico_ = nullptr;
     QNetworkAccessManager *rede_ = nullptr;
 
-    bool registrar()
-    {
-        int chamadas = 0;
-        bool ok = false;
-        Ativacao::ativar(rede_, Ativacao::Cadastro{"Maria", "maria@exemplo.com.br", "Lages", "SC"},
-                         [&](bool sucesso, const QString &, const Ativacao::ErrosDeCampo &) {
-            ++chamadas;
-            ok = sucesso;
-        });
-        return QTest::qWaitFor([&] { return chamadas == 1; }, 10000) && ok && Ativacao::emailPendente();
-    }
+    bool registrar() { return Testes::cadastrar() && Ativacao::emailPendente(); }
 
     // Opens the dialog, runs `acao` inside it, and closes it by hand if the action left it
     // open past `limiteMs` (a failed check must not hang the test).
@@ -140,19 +134,14 @@ class TestConfirmacaoEmail : public QObject
 private Q_SLOTS:
     void init()
     {
-        Testes::limparDados();
-        QString erro;
-        QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
-        servico_ = new ServicoFalso(this);
-        QVERIFY(servico_->iniciar());
-        qputenv("TARVELA_API", servico_->origem().toString().toUtf8());
-        rede_ = new QNetworkAccessManager(this);
+        ambiente_ = std::make_unique<Testes::ComServico>();
+        QVERIFY(ambiente_->pronto());
+        servico_ = &ambiente_->servico;
+        rede_ = &ambiente_->rede;
     }
     void cleanup()
     {
-        delete rede_;
-        delete servico_;
-        qunsetenv("TARVELA_API");
+        ambiente_.reset();
     }
     void cleanupTestCase() { Testes::limparDados(); }
 

@@ -1,6 +1,7 @@
 #include "ambiente_usuario.h"
 #include "api_http.h"
 #include "ativacao.h"
+#include "cadastro_no_servico.h"
 #include "cfg_app.h"
 #include "configuracoes_view.h"
 #include "consultar_view.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -250,12 +250,8 @@ private Q_SLOTS:
             QCOMPARE(servico.quantidade(), 0);
         }
 
-        QNetworkAccessManager rede;
-        int chamadas = 0;
-        Ativacao::gravarCadastro({"Maria", "maria@exemplo.com.br", "Lages", "SC"});
-        Ativacao::ativar(&rede, Ativacao::cadastro(),
-                         [&](bool ok, const QString &, const Ativacao::ErrosDeCampo &) { chamadas += ok ? 1 : 100; });
-        QTRY_COMPARE(chamadas, 1);
+        Ativacao::gravarCadastro(Testes::cadastroDeTeste);
+        QVERIFY(Testes::cadastrar());
 
         MainWindow janela;
         janela.show();

@@ -1,6 +1,7 @@
 // The "Meu cadastro" screen: its rules, its states, and its flows against the fake service.
 #include "api_http.h"
 #include "ativacao.h"
+#include "cadastro_no_servico.h"
 #include "cfg_app.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 using Ativacao::Cadastro;
 using MeuCadastroRegras::Situacao;
@@ -94,38 +97,27 @@ class TestMeuCadastroView : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<Testes::ComServico> ambiente_;
     ServicoFalso *servico_ = nullptr;
 
-    // Registers through the fake, as the screen would, without the screen.
+    // Registers through the fake and keeps the record, as the screen would, without the screen.
     bool registrar(bool confirmado)
     {
         servico_->confirmarNoCadastro = confirmado;
-        QNetworkAccessManager rede;
-        const Cadastro c{"Maria Souza", "maria@exemplo.com.br", "Lages", "SC"};
-        Ativacao::gravarCadastro(c);
-        int chamadas = 0;
-        bool ok = false;
-        Ativacao::ativar(&rede, c, [&](bool s, const QString &, const Ativacao::ErrosDeCampo &) {
-            ++chamadas;
-            ok = s;
-        });
-        return QTest::qWaitFor([&] { return chamadas == 1; }, 10000) && ok;
+        Ativacao::gravarCadastro(Testes::cadastroDeTeste);
+        return Testes::cadastrar();
     }
 
 private Q_SLOTS:
     void init()
     {
-        Testes::limparDados();
-        QString erro;
-        QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
-        servico_ = new ServicoFalso(this);
-        QVERIFY(servico_->iniciar());
-        qputenv("TARVELA_API", servico_->origem().toString().toUtf8());
+        ambiente_ = std::make_unique<Testes::ComServico>();
+        QVERIFY(ambiente_->pronto());
+        servico_ = &ambiente_->servico;
     }
     void cleanup()
     {
-        delete servico_;
-        qunsetenv("TARVELA_API");
+        ambiente_.reset();
     }
     void cleanupTestCase() { Testes::limparDados(); }
 
