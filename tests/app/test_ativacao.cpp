@@ -445,6 +445,10 @@ private Q_SLOTS:
                                         << ErrosDeCampo() << "" << "";
         QTest::newRow("texto puro") << RespostaFalsa::texto(502, "erro") << false
                                     << "Não foi possível cadastrar agora (código 502)." << ErrosDeCampo() << "" << "";
+        RespostaFalsa redirecao = RespostaFalsa::json(307, "{\"token\":\"tk1\"}");
+        redirecao.cabecalhos << qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1:1/v1/instalacoes"));
+        QTest::newRow("307 nao e seguido") << redirecao << false << "Não foi possível cadastrar agora (código 307)."
+                                           << ErrosDeCampo() << "" << "";
         QTest::newRow("sem resposta") << RespostaFalsa::fecharSemResponder() << false << kSemConexao << ErrosDeCampo()
                                       << "" << "";
     }
