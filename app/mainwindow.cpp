@@ -70,7 +70,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     auto *configuracoes = new ConfiguracoesView;
     const int telaConfiguracoes = adicionarTela(QStringLiteral("Configurações"), configuracoes);
 
-    connect(consultar_, &ConsultarView::consultaGravada, historico, &HistoricoView::carregar);
+    connect(consultar_, &ConsultarView::consultaGravada, historico, &HistoricoView::acrescentarNovas);
     connect(consultar_, &ConsultarView::irParaConfiguracoes, this,
             [this, telaConfiguracoes] { mostrarTela(telaConfiguracoes); });
     connect(configuracoes, &ConfiguracoesView::spcMudou, consultar_, &ConsultarView::atualizar);

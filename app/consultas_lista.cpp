@@ -1,0 +1,74 @@
+#include "consultas_lista.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace Consultas {
+
+namespace {
+int g_leituras = 0;
+}
+
+QString sqlResumos(bool soNovas)
+{
+    // Every row in the order of idx_consultas_lista, so SQLite reads that index alone, backwards;
+    // the new rows alone by their ids.
+    return QStringLiteral("SELECT id, consultado_em, nome, documento, protocolo, restricao, ambiente = 'producao' "
+                          "FROM consultas %1ORDER BY consultado_em DESC, id DESC")
+        .arg(soNovas ? QStringLiteral("WHERE id > ? ") : QString());
+}
+
+QString sqlAnterior()
+{
+    return QStringLiteral(
+        "SELECT id, consultado_em, protocolo FROM consultas "
+        "WHERE documento = ? AND ambiente = ? AND consultado_em >= ? "
+        "ORDER BY consultado_em DESC, id DESC LIMIT 1");
+}
+
+bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &porLinha)
+{
+    ++g_leituras;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(sqlResumos(depoisDoId > 0));
+    if (depoisDoId > 0)
+        q.addBindValue(depoisDoId);
+    if (!q.exec())
+        return false;
+    Resumo r;
+    while (q.next()) {
+        r.id = q.value(0).toLongLong();
+        r.consultadoEm = q.value(1).toString();
+        r.nome = q.value(2).toString();
+        r.documento = q.value(3).toString();
+        r.protocolo = q.value(4).toString();
+        r.restricao = q.value(5).toLongLong() == 1;
+        r.producao = q.value(6).toLongLong() == 1;
+        porLinha(r);
+    }
+    return true;
+}
+
+int leiturasDaLista()
+{
+    return g_leituras;
+}
+
+Anterior anteriorDesde(const QString &documento, const QString &ambiente, const QString &desde)
+{
+    Anterior a;
+    QSqlQuery q;
+    q.prepare(sqlAnterior());
+    q.addBindValue(documento);
+    q.addBindValue(ambiente);
+    q.addBindValue(desde);
+    if (q.exec() && q.next()) {
+        a.id = q.value(0).toLongLong();
+        a.consultadoEm = q.value(1).toString();
+        a.protocolo = q.value(2).toString();
+    }
+    return a;
+}
+
+} // namespace Consultas

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The archive's light reads: what the history lists and what the consult screen checks
+// before a new, paid query. Neither reads the stored answers.
+namespace Consultas {
+
+// One consultation as the history lists it.
+struct Resumo {
+    qint64 id = 0;
+    QString consultadoEm;
+    QString nome;
+    QString documento;
+    QString protocolo;
+    bool restricao = false;
+    bool producao = false;  // ambiente exactly "producao"
+};
+
+// Hands the consultations whose id is above `depoisDoId` to `porLinha` one by one, newest first
+// (consulted time, then id, both descending); false when the query failed.
+bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &porLinha);
+
+// How many times this process has read the history's list (for the start-up check).
+int leiturasDaLista();
+
+// The latest consultation of a document in one environment.
+struct Anterior {
+    qint64 id = 0;  // 0 when there is none
+    QString consultadoEm;
+    QString protocolo;
+};
+
+// The newest consultation of `documento` made in `ambiente` at or after `desde` ("yyyy-MM-dd").
+Anterior anteriorDesde(const QString &documento, const QString &ambiente, const QString &desde);
+
+// The statements above, for a look at their query plans.
+QString sqlResumos(bool soNovas);
+QString sqlAnterior();
+
+} // namespace Consultas
