@@ -1,5 +1,7 @@
 #include "busca_historico.h"
 
+#include "utf8.h"
+
 #include <QChar>
 #include <QList>
 
@@ -50,18 +52,16 @@ const std::array<char16_t, kTabela> &tabela()
         for (char32_t c = 0; c < kTabela; ++c) {
             QString s;
             dobrarLento(c, s);
-            r[c] = s.size() == 1 && !s.at(0).isSpace() ? s.at(0).unicode() : kLento;
+            r[c] = s.size() == 1 ? s.at(0).unicode() : kLento;
         }
         return r;
     }();
     return t;
 }
 
-} // namespace
-
-void dobrarEm(QStringView texto, QString &saida)
+// Any text, one code point at a time.
+void dobrarDevagar(QStringView texto, QString &saida)
 {
-    const std::array<char16_t, kTabela> &t = tabela();
     const qsizetype inicio = saida.size();
     bool espacoPendente = false;
     auto porUm = [&](QChar ch) {
@@ -76,19 +76,85 @@ void dobrarEm(QStringView texto, QString &saida)
         saida.append(ch);
     };
     for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t u = texto.at(i).unicode();
-        if (u < kTabela && t[u] != kLento) {
-            porUm(QChar(t[u]));
-            continue;
-        }
-        char32_t c = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < texto.size() && QChar::isLowSurrogate(texto.at(i + 1).unicode()))
-            c = QChar::surrogateToUcs4(u, texto.at(++i).unicode());
+        char32_t c = texto.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && QChar::isLowSurrogate(texto.at(i + 1).unicode()))
+            c = QChar::surrogateToUcs4(char16_t(c), texto.at(++i).unicode());
         QString partes;
         dobrarLento(c, partes);
         for (const QChar ch : std::as_const(partes))
             porUm(ch);
     }
+}
+
+} // namespace
+
+void dobrarEm(QStringView texto, QString &saida)
+{
+    // Names are Latin letters: each folds to one unit, written in place. Anything else takes the long way.
+    const std::array<char16_t, kTabela> &t = tabela();
+    const qsizetype inicio = saida.size();
+    saida.resize(inicio + texto.size());
+    char16_t *destino = reinterpret_cast<char16_t *>(saida.data()) + inicio;
+    qsizetype n = 0;
+    bool espacoPendente = false;
+    for (const QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        const char16_t f = u < kTabela ? t[u] : kLento;
+        if (f == kLento) {
+            saida.resize(inicio);
+            dobrarDevagar(texto, saida);
+            return;
+        }
+        if (QChar::isSpace(f)) {
+            espacoPendente = n > 0;
+            continue;
+        }
+        // A blank is written only in place of the blank it stands for, so the room is enough.
+        if (espacoPendente) {
+            destino[n++] = u' ';
+            espacoPendente = false;
+        }
+        destino[n++] = f;
+    }
+    saida.resize(inicio + n);
+}
+
+char *dobrarAscii(QStringView texto, char *destino)
+{
+    const std::array<char16_t, kTabela> &t = tabela();
+    char *p = destino;
+    bool espacoPendente = false;
+    for (const QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        const char16_t f = u < kTabela ? t[u] : kLento;
+        if (f >= 0x80)
+            return nullptr;
+        if (QChar::isSpace(f)) {
+            espacoPendente = p != destino;
+            continue;
+        }
+        // A blank is written only in place of the blank it stands for, so one byte per unit is room enough.
+        if (espacoPendente) {
+            *p++ = ' ';
+            espacoPendente = false;
+        }
+        *p++ = char(f);
+    }
+    return p;
+}
+
+void dobrarEmUtf8(QStringView texto, QByteArray &saida)
+{
+    const qsizetype inicio = saida.size();
+    saida.resize(inicio + texto.size());
+    if (char *fim = dobrarAscii(texto, saida.data() + inicio)) {
+        saida.resize(fim - saida.constData());
+        return;
+    }
+    saida.resize(inicio);
+    QString dobrado;
+    dobrarDevagar(texto, dobrado);
+    Utf8::acrescentar(dobrado, saida);
 }
 
 QString dobrar(QStringView texto)
@@ -102,19 +168,27 @@ QString dobrar(QStringView texto)
 Termo termo(const QString &digitado)
 {
     Termo t;
-    t.nome = dobrar(QStringView(digitado).trimmed());
-    for (const QChar ch : std::as_const(t.nome)) {
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+    dobrarEmUtf8(QStringView(digitado).trimmed(), t.nome);
+    for (const char ch : std::as_const(t.nome)) {
+        if (ch >= '0' && ch <= '9')
             t.digitos.append(ch);
     }
     return t;
 }
 
-bool corresponde(const Termo &termo, QStringView nomeDobrado, QStringView documento)
+bool corresponde(const Termo &termo, QByteArrayView nomeDobrado, QByteArrayView documento)
 {
-    if (nomeDobrado.contains(termo.nome))
+    // UTF-8 finds a whole character only where one starts, so bytes compare as well as letters.
+    if (nomeDobrado.indexOf(termo.nome) >= 0)
         return true;
-    return !termo.digitos.isEmpty() && documento.contains(termo.digitos);
+    return !termo.digitos.isEmpty() && documento.indexOf(termo.digitos) >= 0;
+}
+
+bool acha(const QString &digitado, const QString &nome, const QString &documento)
+{
+    QByteArray nomeDobrado;
+    dobrarEmUtf8(nome, nomeDobrado);
+    return corresponde(termo(digitado), nomeDobrado, documento.toUtf8());
 }
 
 bool estreita(const Termo &antes, const Termo &depois)

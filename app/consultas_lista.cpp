@@ -36,18 +36,35 @@ bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &po
         q.addBindValue(depoisDoId);
     if (!q.exec())
         return false;
+    QVariant valores[4];
+    QString reservas[4];
     Resumo r;
+    QStringView *textos[] = {&r.consultadoEm, &r.nome, &r.documento, &r.protocolo};
     while (q.next()) {
         r.id = q.value(0).toLongLong();
-        r.consultadoEm = q.value(1).toString();
-        r.nome = q.value(2).toString();
-        r.documento = q.value(3).toString();
-        r.protocolo = q.value(4).toString();
+        // The driver's own strings, seen in place; a NULL or another type is converted.
+        for (int i = 0; i < 4; ++i) {
+            valores[i] = q.value(i + 1);
+            if (valores[i].typeId() == QMetaType::QString) {
+                *textos[i] = *static_cast<const QString *>(valores[i].constData());
+            } else {
+                reservas[i] = valores[i].toString();
+                *textos[i] = reservas[i];
+            }
+        }
         r.restricao = q.value(5).toLongLong() == 1;
         r.producao = q.value(6).toLongLong() == 1;
         porLinha(r);
     }
     return true;
+}
+
+qint64 maiorId()
+{
+    QSqlQuery q;
+    if (q.exec(QStringLiteral("SELECT MAX(id) FROM consultas")) && q.next())
+        return q.value(0).toLongLong();
+    return 0;
 }
 
 int leiturasDaLista()

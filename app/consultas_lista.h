@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -8,13 +9,14 @@
 // before a new, paid query. Neither reads the stored answers.
 namespace Consultas {
 
-// One consultation as the history lists it.
+// One consultation as the history lists it. The texts are views into the row being read: valid only
+// during the call that receives them.
 struct Resumo {
     qint64 id = 0;
-    QString consultadoEm;
-    QString nome;
-    QString documento;
-    QString protocolo;
+    QStringView consultadoEm;
+    QStringView nome;
+    QStringView documento;
+    QStringView protocolo;
     bool restricao = false;
     bool producao = false;  // ambiente exactly "producao"
 };
@@ -22,6 +24,9 @@ struct Resumo {
 // Hands the consultations whose id is above `depoisDoId` to `porLinha` one by one, newest first
 // (consulted time, then id, both descending); false when the query failed.
 bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &porLinha);
+
+// The highest id in the archive, 0 when empty: an upper bound of the number of rows, found at once.
+qint64 maiorId();
 
 // How many times this process has read the history's list (for the start-up check).
 int leiturasDaLista();

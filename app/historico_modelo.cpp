@@ -77,51 +77,21 @@ int lugar(int coluna, bool valor)
 
 HistoricoModelo::HistoricoModelo(QObject *parent) : QAbstractTableModel(parent) {}
 
-QStringView HistoricoModelo::campo(const Linha &linha, Campo qual) const
-{
-    return QStringView(m_textos).mid(linha.inicio[qual], linha.inicio[qual + 1] - linha.inicio[qual]);
-}
-
-void HistoricoModelo::guardar(const Consultas::Resumo &r)
-{
-    Linha l;
-    l.id = r.id;
-    l.restricao = r.restricao;
-    l.producao = r.producao;
-    const QString *textos[] = {&r.consultadoEm, &r.nome, &r.documento, &r.protocolo};
-    for (int c = 0; c < NomeDobrado; ++c) {
-        l.inicio[c] = quint32(m_textos.size());
-        m_textos.append(*textos[c]);
-    }
-    l.inicio[NomeDobrado] = quint32(m_textos.size());
-    BuscaHistorico::dobrarEm(r.nome, m_textos);
-    l.inicio[kCampos] = quint32(m_textos.size());
-    m_linhas.append(l);
-    m_maiorId = qMax(m_maiorId, r.id);
-}
-
 void HistoricoModelo::recarregar()
 {
     beginResetModel();
-    m_textos.clear();
-    m_linhas.clear();
+    m_linhas.limpar();
     for (QList<QCollatorSortKey> &chaves : m_chaves)
         chaves.clear();
-    m_maiorId = 0;
-    Consultas::lerResumos(0, [this](const Consultas::Resumo &r) { guardar(r); });
-    m_textos.squeeze();
-    m_linhas.squeeze();
-
-    m_ordem.resize(m_linhas.size());
-    for (int i = 0; i < m_ordem.size(); ++i)
-        m_ordem[i] = i;
+    m_ordem.clear();
+    m_visiveis.clear();
+    // The highest id bounds the number of rows and is found at once.
+    m_linhas.reservar(qBound(qint64(0), Consultas::maiorId(), qint64(50000000)));
+    Consultas::lerResumos(0, [this](const Consultas::Resumo &r) { m_linhas.guardar(r); });
+    m_linhas.encolher();
     ordenar();
-    m_passa.assign(m_linhas.size(), 1);
-    if (!m_termo.nome.isEmpty()) {
-        for (int i = 0; i < m_linhas.size(); ++i)
-            m_passa[i] = passa(i);
-    }
-    refazerVisiveis();
+    if (buscando())
+        refazerVisiveis();
     m_carregado = true;
     endResetModel();
 }
@@ -130,15 +100,27 @@ void HistoricoModelo::acrescentarNovas()
 {
     if (!m_carregado)
         return;
-    const int primeira = m_linhas.size();
-    Consultas::lerResumos(m_maiorId, [this](const Consultas::Resumo &r) { guardar(r); });
+    // The rows in view are counted from m_ordem from here on, so new rows count only once placed.
+    if (m_ordem.isEmpty()) {
+        m_ordem.resize(m_linhas.tamanho());
+        for (int i = 0; i < m_ordem.size(); ++i)
+            m_ordem[i] = i;
+    }
+    const int primeira = m_linhas.tamanho();
+    Consultas::lerResumos(m_linhas.maiorId(), [this](const Consultas::Resumo &r) { m_linhas.guardar(r); });
     prepararChaves();
     const auto ordem = [this](int a, int b) { return vemAntes(a, b); };
-    for (int nova = primeira; nova < m_linhas.size(); ++nova) {
-        m_passa.push_back(passa(nova));
+    for (int nova = primeira; nova < m_linhas.tamanho(); ++nova) {
         // Before the rows it ties with, as a fresh read of the archive would put the newest.
-        m_ordem.insert(std::lower_bound(m_ordem.begin(), m_ordem.end(), nova, ordem) - m_ordem.begin(), nova);
-        if (!m_passa.back())
+        const auto posicao = std::lower_bound(m_ordem.begin(), m_ordem.end(), nova, ordem) - m_ordem.begin();
+        if (!buscando()) {
+            beginInsertRows(QModelIndex(), int(posicao), int(posicao));
+            m_ordem.insert(posicao, nova);
+            endInsertRows();
+            continue;
+        }
+        m_ordem.insert(posicao, nova);
+        if (!passa(nova))
             continue;
         const int linha = int(std::lower_bound(m_visiveis.begin(), m_visiveis.end(), nova, ordem) - m_visiveis.begin());
         beginInsertRows(QModelIndex(), linha, linha);
@@ -153,19 +135,13 @@ void HistoricoModelo::filtrar(const QString &digitado)
     if (novo.nome == m_termo.nome)
         return;
     beginResetModel();
-    const bool soOsQueFicaram = BuscaHistorico::estreita(m_termo, novo);
+    const bool soOsQueFicaram = buscando() && BuscaHistorico::estreita(m_termo, novo);
     m_termo = novo;
-    if (soOsQueFicaram) {
-        QList<int> ficam;
-        for (const int i : std::as_const(m_visiveis)) {
-            m_passa[i] = passa(i);
-            if (m_passa[i])
-                ficam.append(i);
-        }
-        m_visiveis = ficam;
+    if (!buscando()) {
+        m_visiveis = QList<int>();
+    } else if (soOsQueFicaram) {
+        m_visiveis.removeIf([this](int i) { return !passa(i); });
     } else {
-        for (int i = 0; i < m_linhas.size(); ++i)
-            m_passa[i] = passa(i);
         refazerVisiveis();
     }
     endResetModel();
@@ -173,39 +149,39 @@ void HistoricoModelo::filtrar(const QString &digitado)
 
 bool HistoricoModelo::passa(int linha) const
 {
-    const Linha &l = m_linhas.at(linha);
-    return BuscaHistorico::corresponde(m_termo, campo(l, NomeDobrado), campo(l, Documento));
+    return BuscaHistorico::corresponde(m_termo, m_linhas.nomeDobrado(linha), m_linhas.documentoUtf8(linha));
 }
 
 void HistoricoModelo::refazerVisiveis()
 {
     m_visiveis.clear();
-    for (const int i : std::as_const(m_ordem)) {
-        if (m_passa[i])
+    for (int k = 0, n = linhasNaOrdem(); k < n; ++k) {
+        const int i = naOrdem(k);
+        if (passa(i))
             m_visiveis.append(i);
     }
 }
 
 qint64 HistoricoModelo::idDaLinha(int linha) const
 {
-    return linha >= 0 && linha < m_visiveis.size() ? m_linhas.at(m_visiveis.at(linha)).id : 0;
+    return linha >= 0 && linha < rowCount() ? m_linhas.id(linhaDe(linha)) : 0;
 }
 
-QString HistoricoModelo::chaveDeTexto(const Linha &l, int coluna) const
+QString HistoricoModelo::chaveDeTexto(int i, int coluna) const
 {
     switch (coluna) {
     case 0:
-        return campo(l, Quando).toString() + QString::number(l.id).rightJustified(12, QLatin1Char('0'));
+        return m_linhas.consultadoEm(i) + QString::number(m_linhas.id(i)).rightJustified(12, QLatin1Char('0'));
     case 1:
-        return campo(l, Nome).toString().toLower();
+        return m_linhas.nome(i).toLower();
     case 2:
-        return campo(l, Documento).toString();
+        return m_linhas.documento(i);
     case 3:
-        return l.restricao ? QStringLiteral("1") : QStringLiteral("0");
+        return m_linhas.restricao(i) ? QStringLiteral("1") : QStringLiteral("0");
     case 4:
-        return campo(l, Protocolo).toString();
+        return m_linhas.protocolo(i);
     default:
-        return textoAmbiente(l.producao);
+        return textoAmbiente(m_linhas.producao(i));
     }
 }
 
@@ -215,26 +191,22 @@ void HistoricoModelo::prepararChaves()
     if (m_coluna != 1 && m_coluna != 2 && m_coluna != 4)
         return;
     QList<QCollatorSortKey> &chaves = m_chaves[m_coluna];
-    chaves.reserve(m_linhas.size());
-    for (int i = chaves.size(); i < m_linhas.size(); ++i)
-        chaves.append(colador().sortKey(chaveDeTexto(m_linhas.at(i), m_coluna)));
+    chaves.reserve(m_linhas.tamanho());
+    for (int i = int(chaves.size()); i < m_linhas.tamanho(); ++i)
+        chaves.append(colador().sortKey(chaveDeTexto(i, m_coluna)));
 }
 
 bool HistoricoModelo::antes(int a, int b) const
 {
-    const Linha &la = m_linhas.at(a);
-    const Linha &lb = m_linhas.at(b);
     switch (m_coluna) {
-    case 0: {
+    case 0:
         // Stored times are "yyyy-MM-dd HH:mm:ss": digits and fixed separators in fixed places, which the
-        // collation orders as their code points do; so the text, then the id, as the archive orders them.
-        const int c = campo(la, Quando).compare(campo(lb, Quando));
-        return c != 0 ? c < 0 : la.id < lb.id;
-    }
+        // collation orders as their code points do; so the time, then the id, as the archive orders them.
+        return m_linhas.compararQuando(a, b) < 0;
     case 3:
-        return lugar(3, la.restricao) < lugar(3, lb.restricao);
+        return lugar(3, m_linhas.restricao(a)) < lugar(3, m_linhas.restricao(b));
     case 5:
-        return lugar(5, la.producao) < lugar(5, lb.producao);
+        return lugar(5, m_linhas.producao(a)) < lugar(5, m_linhas.producao(b));
     default:
         return m_chaves[m_coluna].at(a).compare(m_chaves[m_coluna].at(b)) < 0;
     }
@@ -249,9 +221,25 @@ void HistoricoModelo::ordenar()
 {
     prepararChaves();
     const auto ordem = [this](int a, int b) { return vemAntes(a, b); };
-    // The archive already hands the rows over newest first, the usual order.
-    if (!std::is_sorted(m_ordem.begin(), m_ordem.end(), ordem))
-        std::stable_sort(m_ordem.begin(), m_ordem.end(), ordem);
+    const int n = m_linhas.tamanho();
+    if (m_ordem.isEmpty()) {
+        // The archive hands the rows over newest first, the usual order: then nothing moves.
+        bool jaEmOrdem = true;
+        for (int i = 1; i < n && jaEmOrdem; ++i)
+            jaEmOrdem = !ordem(i, i - 1);
+        if (jaEmOrdem)
+            return;
+        m_ordem.resize(n);
+        for (int i = 0; i < n; ++i)
+            m_ordem[i] = i;
+    }
+    std::stable_sort(m_ordem.begin(), m_ordem.end(), ordem);
+    // Back in the archive's order, the list of positions is not needed.
+    bool identidade = m_ordem.size() == n;
+    for (int i = 0; i < m_ordem.size() && identidade; ++i)
+        identidade = m_ordem.at(i) == i;
+    if (identidade)
+        m_ordem = QList<int>();
 }
 
 void HistoricoModelo::sort(int coluna, Qt::SortOrder sentido)
@@ -263,17 +251,18 @@ void HistoricoModelo::sort(int coluna, Qt::SortOrder sentido)
     const QModelIndexList antigos = persistentIndexList();
     QList<int> deQuem;
     for (const QModelIndex &i : antigos)
-        deQuem.append(m_visiveis.at(i.row()));
+        deQuem.append(linhaDe(i.row()));
 
     m_coluna = coluna;
     m_sentido = sentido;
     ordenar();
-    refazerVisiveis();
+    if (buscando())
+        refazerVisiveis();
 
     if (!antigos.isEmpty()) {
-        std::vector<int> onde(m_linhas.size(), -1);
-        for (int linha = 0; linha < m_visiveis.size(); ++linha)
-            onde[m_visiveis.at(linha)] = linha;
+        std::vector<int> onde(m_linhas.tamanho(), -1);
+        for (int linha = 0, n = rowCount(); linha < n; ++linha)
+            onde[linhaDe(linha)] = linha;
         QModelIndexList novos;
         for (int k = 0; k < antigos.size(); ++k)
             novos.append(index(onde[deQuem.at(k)], antigos.at(k).column()));
@@ -284,7 +273,9 @@ void HistoricoModelo::sort(int coluna, Qt::SortOrder sentido)
 
 int HistoricoModelo::rowCount(const QModelIndex &pai) const
 {
-    return pai.isValid() ? 0 : int(m_visiveis.size());
+    if (pai.isValid())
+        return 0;
+    return buscando() ? int(m_visiveis.size()) : linhasNaOrdem();
 }
 
 int HistoricoModelo::columnCount(const QModelIndex &pai) const
@@ -294,39 +285,39 @@ int HistoricoModelo::columnCount(const QModelIndex &pai) const
 
 QVariant HistoricoModelo::data(const QModelIndex &indice, int papel) const
 {
-    if (!indice.isValid() || indice.row() >= m_visiveis.size())
+    if (!indice.isValid() || indice.row() >= rowCount())
         return QVariant();
-    const Linha &l = m_linhas.at(m_visiveis.at(indice.row()));
+    const int i = linhaDe(indice.row());
     const int coluna = indice.column();
     switch (papel) {
     case Qt::DisplayRole:
         switch (coluna) {
         case 0:
-            return dataExibida(campo(l, Quando));
+            return dataExibida(m_linhas.consultadoEm(i));
         case 1:
-            return campo(l, Nome).toString();
+            return m_linhas.nome(i);
         case 2:
-            return ConsultaCredito::documentoFormatado(campo(l, Documento).toString());
+            return ConsultaCredito::documentoFormatado(m_linhas.documento(i));
         case 3:
-            return textoResultado(l.restricao);
+            return textoResultado(m_linhas.restricao(i));
         case 4:
-            return campo(l, Protocolo).toString();
+            return m_linhas.protocolo(i);
         default:
-            return textoAmbiente(l.producao);
+            return textoAmbiente(m_linhas.producao(i));
         }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole:
         if (coluna == 3) {
-            QColor cor = l.restricao ? QColor(0xd6, 0x45, 0x45) : QColor(0x2f, 0x9e, 0x44);
+            QColor cor = m_linhas.restricao(i) ? QColor(0xd6, 0x45, 0x45) : QColor(0x2f, 0x9e, 0x44);
             if (papel == Qt::BackgroundRole)
                 cor.setAlpha(40);
             return QBrush(cor);
         }
         return QVariant();
     case Qt::UserRole:
-        return coluna == 0 ? QVariant(l.id) : QVariant();
+        return coluna == 0 ? QVariant(m_linhas.id(i)) : QVariant();
     case PapelChave:
-        return chaveDeTexto(l, coluna);
+        return chaveDeTexto(i, coluna);
     default:
         return QVariant();
     }

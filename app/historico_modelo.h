@@ -1,7 +1,7 @@
 #pragma once
 
 #include "busca_historico.h"
-#include "consultas_lista.h"
+#include "historico_linhas.h"
 
 #include <QAbstractTableModel>
 #include <QCollatorSortKey>
@@ -9,10 +9,8 @@
 #include <QString>
 
 #include <array>
-#include <vector>
 
-// The history's rows behind a QTableView: one small record per consultation with its texts side by side
-// in a single buffer; the search and the sort run in memory.
+// The history's table behind a QTableView: the rows of LinhasDoHistorico, searched and sorted in memory.
 class HistoricoModelo : public QAbstractTableModel
 {
     Q_OBJECT
@@ -40,18 +38,12 @@ public:
     void sort(int coluna, Qt::SortOrder ordem = Qt::AscendingOrder) override;
 
 private:
-    enum Campo { Quando, Nome, Documento, Protocolo, NomeDobrado, kCampos };
-    struct Linha {
-        qint64 id = 0;
-        quint32 inicio[kCampos + 1] = {};  // where each text starts in m_textos; the last one is the end
-        bool restricao = false;
-        bool producao = false;
-    };
-
-    QStringView campo(const Linha &linha, Campo qual) const;
-    QString chaveDeTexto(const Linha &linha, int coluna) const;
-    void guardar(const Consultas::Resumo &resumo);
+    bool buscando() const { return !m_termo.nome.isEmpty(); }
+    int naOrdem(int posicao) const { return m_ordem.isEmpty() ? posicao : m_ordem.at(posicao); }
+    int linhaDe(int posicao) const { return buscando() ? m_visiveis.at(posicao) : naOrdem(posicao); }
+    int linhasNaOrdem() const { return m_ordem.isEmpty() ? m_linhas.tamanho() : int(m_ordem.size()); }
     bool passa(int linha) const;
+    QString chaveDeTexto(int linha, int coluna) const;
     // True when row a comes before row b in the sort column, ascending.
     bool antes(int a, int b) const;
     bool vemAntes(int a, int b) const;
@@ -59,15 +51,12 @@ private:
     void ordenar();
     void refazerVisiveis();
 
-    QString m_textos;
-    QList<Linha> m_linhas;     // as read: the archive's order, then the rows added later
-    QList<int> m_ordem;        // every row, in the sort order
-    QList<int> m_visiveis;     // the rows in view, in the sort order
-    std::vector<char> m_passa; // per row: matches the search
+    LinhasDoHistorico m_linhas;  // the archive's order, then the rows added later
+    QList<int> m_ordem;          // every row in the sort order; empty while that is the archive's order
+    QList<int> m_visiveis;       // while searching: the rows that match, in the sort order
     std::array<QList<QCollatorSortKey>, kColunas> m_chaves;  // made at the first sort by the column
     BuscaHistorico::Termo m_termo;
     int m_coluna = 0;
     Qt::SortOrder m_sentido = Qt::DescendingOrder;
-    qint64 m_maiorId = 0;
     bool m_carregado = false;
 };

@@ -36,6 +36,9 @@ private Q_SLOTS:
         QString buffer = QStringLiteral("x ");
         dobrarEm(texto, buffer);
         QCOMPARE(buffer, QStringLiteral("x ") + dobrado);
+        QByteArray bytes("x ");
+        dobrarEmUtf8(texto, bytes);
+        QCOMPARE(bytes, QByteArray("x ") + dobrado.toUtf8());
     }
 
     // The search field against a name and a document, as the history matches each row.
@@ -77,15 +80,20 @@ private Q_SLOTS:
         QFETCH(QString, documento);
         QFETCH(QString, digitado);
         QFETCH(bool, acha);
-        QCOMPARE(BuscaHistorico::corresponde(termo(digitado), BuscaHistorico::dobrar(nome), documento), acha);
+        QCOMPARE(BuscaHistorico::acha(digitado, nome, documento), acha);
+        // The history keeps the folded name in UTF-8; folding to UTF-16 first gives the same bytes.
+        QByteArray utf8;
+        dobrarEmUtf8(nome, utf8);
+        QCOMPARE(utf8, BuscaHistorico::dobrar(nome).toUtf8());
     }
 
     void termoSeparaOsDigitos()
     {
         const Termo t = termo(QStringLiteral("  Ângela 123.456-7 "));
-        QCOMPARE(t.nome, QStringLiteral("angela 123.456-7"));
-        QCOMPARE(t.digitos, QStringLiteral("1234567"));
-        QCOMPARE(termo(QStringLiteral("Maria")).digitos, QString());
+        QCOMPARE(t.nome, QByteArray("angela 123.456-7"));
+        QCOMPARE(t.digitos, QByteArray("1234567"));
+        QCOMPARE(termo(QStringLiteral("Maria")).digitos, QByteArray());
+        QCOMPARE(termo(QStringLiteral("Œuvre Straße")).nome, QStringLiteral("œuvre straße").toUtf8());
     }
 
     // When the new text only narrows the old one, the rows the old one dropped can stay dropped.
@@ -128,9 +136,8 @@ private Q_SLOTS:
                 if (!BuscaHistorico::estreita(termo(a), termo(b)))
                     continue;
                 for (const auto &l : linhas) {
-                    const QString nome = BuscaHistorico::dobrar(l.first);
-                    if (BuscaHistorico::corresponde(termo(b), nome, l.second))
-                        QVERIFY2(BuscaHistorico::corresponde(termo(a), nome, l.second),
+                    if (BuscaHistorico::acha(b, l.first, l.second))
+                        QVERIFY2(BuscaHistorico::acha(a, l.first, l.second),
                                  qPrintable(a + QStringLiteral(" -> ") + b + QStringLiteral(": ") + l.first));
                 }
             }

@@ -360,8 +360,7 @@ private Q_SLOTS:
         const auto esperado = [&nomes](const QString &texto) {
             QStringList r;
             for (int i = nomes.size() - 1; i >= 0; --i) {
-                if (BuscaHistorico::corresponde(BuscaHistorico::termo(texto), BuscaHistorico::dobrar(nomes.at(i)),
-                                                QStringLiteral("1114447773") + QString::number(i)))
+                if (BuscaHistorico::acha(texto, nomes.at(i), QStringLiteral("1114447773") + QString::number(i)))
                     r << nomes.at(i);
             }
             return r;
