@@ -12,10 +12,11 @@ int g_leituras = 0;
 QString sqlResumos(bool soNovas)
 {
     // Every row in the order of idx_consultas_lista, so SQLite reads that index alone, backwards;
-    // the new rows alone by their ids.
-    return QStringLiteral("SELECT id, consultado_em, nome, documento, protocolo, restricao, ambiente = 'producao' "
-                          "FROM consultas %1ORDER BY consultado_em DESC, id DESC")
-        .arg(soNovas ? QStringLiteral("WHERE id > ? ") : QString());
+    // the new rows alone straight by their ids.
+    const QString colunas = QStringLiteral(
+        "SELECT id, consultado_em, nome, documento, protocolo, restricao, ambiente = 'producao' FROM consultas ");
+    return colunas + (soNovas ? QStringLiteral("WHERE id > ? ORDER BY id DESC")
+                              : QStringLiteral("ORDER BY consultado_em DESC, id DESC"));
 }
 
 QString sqlAnterior()

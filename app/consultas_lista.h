@@ -21,8 +21,8 @@ struct Resumo {
     bool producao = false;  // ambiente exactly "producao"
 };
 
-// Hands the consultations whose id is above `depoisDoId` to `porLinha` one by one, newest first
-// (consulted time, then id, both descending); false when the query failed.
+// Hands the consultations to `porLinha` one by one, newest first (consulted time, then id, both descending);
+// with `depoisDoId` above 0, only those recorded after it, the last recorded first. False when the query failed.
 bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &porLinha);
 
 // The highest id in the archive, 0 when empty: an upper bound of the number of rows, found at once.
