@@ -15,10 +15,12 @@ char *escrever(QStringView texto, char *destino)
             continue;
         }
         if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && i + 1 < tamanho && QChar::isLowSurrogate(texto.at(i + 1).unicode()))
+            if (QChar::isHighSurrogate(c) && i + 1 < tamanho && QChar::isLowSurrogate(texto.at(i + 1).unicode())) {
                 c = QChar::surrogateToUcs4(char16_t(c), texto.at(++i).unicode());
-            else
-                c = QChar::ReplacementCharacter;
+            } else {
+                *p++ = '?';
+                continue;
+            }
         }
         if (c < 0x800) {
             *p++ = uchar(0xC0 | (c >> 6));

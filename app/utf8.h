@@ -7,7 +7,7 @@
 namespace Utf8 {
 
 // Writes `texto` as UTF-8 at `destino`, which has room for three bytes per UTF-16 unit; returns the end.
-// A lone surrogate becomes U+FFFD, as QString::toUtf8 does.
+// A lone surrogate becomes "?", as QString::toUtf8 writes it.
 char *escrever(QStringView texto, char *destino);
 
 // Appends `texto` to `saida` as UTF-8.

@@ -1,4 +1,5 @@
 #include "busca_historico.h"
+#include "utf8.h"
 
 #include <QTest>
 
@@ -85,6 +86,27 @@ private Q_SLOTS:
         QByteArray utf8;
         dobrarEmUtf8(nome, utf8);
         QCOMPARE(utf8, BuscaHistorico::dobrar(nome).toUtf8());
+    }
+
+    // The history's rows are kept in UTF-8 written by hand; they must read back as Qt writes UTF-8.
+    void utf8ComoOQt_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("ascii") << "Maria Silva 111.444.777-35";
+        QTest::newRow("acentos") << "Conceição D’Ávila Ñ ß";
+        QTest::newRow("três bytes") << QStringLiteral("価格 €");
+        QTest::newRow("par de substitutos") << QStringLiteral("a😀b𝐀");
+        QTest::newRow("substituto alto sozinho") << QString(QChar(0xD83D)) + QStringLiteral("x");
+        QTest::newRow("substituto baixo sozinho") << QStringLiteral("x") + QString(QChar(0xDE00));
+        QTest::newRow("alto no fim") << QStringLiteral("x") + QString(QChar(0xD83D));
+        QTest::newRow("vazio") << QString();
+    }
+    void utf8ComoOQt()
+    {
+        QFETCH(QString, texto);
+        QByteArray saida("antes|");
+        Utf8::acrescentar(texto, saida);
+        QCOMPARE(saida, QByteArray("antes|") + texto.toUtf8());
     }
 
     void termoSeparaOsDigitos()
