@@ -11,7 +11,7 @@ AvisoJaConsultado::AvisoJaConsultado(QWidget *parent)
 {
     setObjectName(QStringLiteral("jaConsultado"));
     setTextFormat(Qt::RichText);
-    setWordWrap(true);
+    // One line: a wrapped label gets a form row sized for several.
     hide();
     connect(this, &QLabel::linkActivated, this, &AvisoJaConsultado::abrir);
 }

@@ -52,8 +52,6 @@ HistoricoView::HistoricoView(QWidget *parent)
     m_tabela->horizontalHeader()->setStretchLastSection(true);
     m_tabela->horizontalHeader()->setSortIndicatorShown(true);
     m_tabela->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
-    // Columns sized to their contents measure the rows in view, not a thousand of a long archive.
-    m_tabela->horizontalHeader()->setResizeContentsPrecision(0);
     m_tabela->horizontalHeader()->setToolTip(
         QStringLiteral("Clique no título de uma coluna para ordenar por ela (clique de novo para inverter)"));
     // A click on a title sorts the model in memory; the model keeps the column and direction for the next read.

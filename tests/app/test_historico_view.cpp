@@ -350,7 +350,8 @@ private Q_SLOTS:
     // Typing a name letter by letter, then taking letters back, always shows what a fresh search would.
     void digitandoEApagando()
     {
-        const QStringList nomes{"Maria Silva", "Mário Souza", "MARINA D'ÁVILA", "Marta", "Ana Maria", "Rosa Mar"};
+        const QStringList nomes{"Maria Silva", "Mário Souza", "MARINA D'ÁVILA", "Marta", "Ana Maria", "Rosa Mar",
+                                "Túlio Neves"};
         for (int i = 0; i < nomes.size(); ++i)
             gravar(consulta(nomes.at(i), QStringLiteral("1114447773") + QString::number(i),
                             QStringLiteral("2024-01-0%1 08:00:00").arg(i + 1)));
@@ -367,7 +368,7 @@ private Q_SLOTS:
         };
         busca->setFocus();
         for (const QString &passo : {"m", "ma", "mar", "mari", "maria", "maria ", "maria s", "maria", "mar", "m", "",
-                                     "3", "35", "3", "a", "a3", "a"}) {
+                                     "3", "35", "3", "a", "a3", "a", "", "e", "e3", "e"}) {
             busca->setText(passo);
             QCOMPARE(coluna(tabela, 1), esperado(passo));
         }

@@ -168,6 +168,7 @@ private Q_SLOTS:
         gravar(gravado, diasAtras, ambienteGravado, QStringLiteral("1709660-1"));
 
         ConsultarView v;
+        v.resize(800, 600);
         mostrar(v);
         QTest::keyClicks(documento(v), digitado);
         QCOMPARE(aviso(v)->isVisible(), !data.isEmpty());
@@ -179,6 +180,9 @@ private Q_SLOTS:
             const QWidget *nome = v.findChild<QLineEdit *>(QStringLiteral("nome"));
             QVERIFY(aviso(v)->y() > retorno->y());
             QVERIFY(aviso(v)->y() < nome->y());
+            // One line, in a row of one line's height (a wrapping label got a row for several).
+            QVERIFY(aviso(v)->height() < 2 * aviso(v)->fontMetrics().height());
+            QVERIFY(nome->y() - (retorno->y() + retorno->height()) < 3 * aviso(v)->fontMetrics().height());
             // The paid consultation stays one click away.
             QVERIFY(v.findChild<QPushButton *>(QStringLiteral("botaoConsultar"))->isEnabled());
         }
