@@ -1,4 +1,5 @@
 #include "consultas.h"
+#include "consultas_de_teste.h"
 #include "consultas_lista.h"
 #include "db_local.h"
 #include "pasta_programa.h"
@@ -13,24 +14,14 @@ namespace {
 Consulta consulta(const QString &nome, const QString &documento, const QString &quando,
                   const QString &ambiente = QStringLiteral("producao"))
 {
-    Consulta c;
-    c.nome = nome;
-    c.documento = documento;
-    c.tipo = documento.size() == 14 ? QStringLiteral("J") : QStringLiteral("F");
-    c.produto = QStringLiteral("643");
-    c.ambiente = ambiente;
+    Consulta c = Testes::consultaDeTeste(nome, documento, quando, false, ambiente);
     c.protocolo = QStringLiteral("P-") + nome;
-    c.consultadoEm = quando;
     return c;
 }
 
 qint64 gravar(const Consulta &c)
 {
-    QString erro;
-    const qint64 id = Consultas::gravar(c, QByteArray("{\"resultado\":1}"), &erro);
-    if (id <= 0)
-        qWarning("gravar: %s", qPrintable(erro));
-    return id;
+    return Testes::gravarConsulta(c, QByteArray("{\"resultado\":1}"));
 }
 
 struct Lido {

@@ -1,6 +1,7 @@
 #include "busca_historico.h"
 #include "colunas_tabela.h"
 #include "consultas.h"
+#include "consultas_de_teste.h"
 #include "consultas_lista.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
@@ -34,25 +35,12 @@ namespace {
 Consulta consulta(const QString &nome, const QString &documento, const QString &quando, bool restricao = false,
                   const QString &ambiente = QStringLiteral("producao"))
 {
-    Consulta c;
-    c.nome = nome;
-    c.documento = documento;
-    c.tipo = documento.size() == 14 ? QStringLiteral("J") : QStringLiteral("F");
-    c.produto = QStringLiteral("643");
-    c.ambiente = ambiente;
-    c.protocolo = QStringLiteral("P-") + documento.right(4);
-    c.restricao = restricao;
-    c.consultadoEm = quando;
-    return c;
+    return Testes::consultaDeTeste(nome, documento, quando, restricao, ambiente);
 }
 
 qint64 gravar(const Consulta &c, const QByteArray &resposta = QByteArray())
 {
-    QString erro;
-    const qint64 id = Consultas::gravar(c, resposta, &erro);
-    if (id == 0)
-        qWarning("gravar: %s", qPrintable(erro));
-    return id;
+    return Testes::gravarConsulta(c, resposta);
 }
 
 QStringList coluna(const QAbstractItemModel *m, int c, int papel = Qt::DisplayRole)

@@ -2,6 +2,7 @@
 #include "bureau_falso.h"
 #include "consultar_view.h"
 #include "consultas.h"
+#include "consultas_de_teste.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
 #include "ja_consultado.h"
@@ -36,14 +37,11 @@ void configurar(const QString &ambiente)
 qint64 gravar(const QString &documento, int diasAtras, const QString &ambiente, const QString &protocolo,
               const QByteArray &resposta = QByteArray("{}"))
 {
-    ConsultaCredito::Consulta c;
-    c.nome = QStringLiteral("Maria das Graças");
-    c.documento = documento;
-    c.tipo = documento.size() == 14 ? QStringLiteral("J") : QStringLiteral("F");
-    c.ambiente = ambiente;
+    ConsultaCredito::Consulta c = Testes::consultaDeTeste(
+        QStringLiteral("Maria das Graças"), documento,
+        kHoje.addDays(-diasAtras).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00"), false, ambiente);
     c.protocolo = protocolo;
-    c.consultadoEm = kHoje.addDays(-diasAtras).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00");
-    return Consultas::gravar(c, resposta);
+    return Testes::gravarConsulta(c, resposta);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "configuracoes_view.h"
 #include "consultar_view.h"
 #include "consultas.h"
+#include "consultas_de_teste.h"
 #include "consultas_lista.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
@@ -37,13 +38,7 @@ QStringList backups()
 
 qint64 gravarConsulta(const QString &nome, const QString &quando)
 {
-    ConsultaCredito::Consulta c;
-    c.nome = nome;
-    c.documento = QStringLiteral("12345678909");
-    c.tipo = QStringLiteral("F");
-    c.ambiente = QStringLiteral("producao");
-    c.consultadoEm = quando;
-    return Consultas::gravar(c, QByteArray("{}"));
+    return Testes::gravarConsulta(Testes::consultaDeTeste(nome, QStringLiteral("12345678909"), quando));
 }
 
 QString pastaInstalador()
