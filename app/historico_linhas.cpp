@@ -3,6 +3,8 @@
 #include "busca_historico.h"
 #include "utf8.h"
 
+#include <cstring>
+
 namespace {
 
 // "yyyy-MM-dd HH:mm:ss" as the number yyyyMMddHHmmss, which orders as the text does; -1 for another shape.
@@ -43,6 +45,7 @@ QByteArray quandoEmTexto(qint64 n)
 void LinhasDoHistorico::limpar()
 {
     m_textos.clear();
+    m_usado = 0;
     m_linhas.clear();
     m_maiorId = 0;
 }
@@ -51,11 +54,12 @@ void LinhasDoHistorico::reservar(qint64 linhas)
 {
     // Pages never written take no memory; about 80 bytes of text a row.
     m_linhas.reserve(m_linhas.size() + linhas);
-    m_textos.reserve(m_textos.size() + linhas * 96);
+    m_textos.resize(qMax(m_textos.size(), m_usado + linhas * 96));
 }
 
 void LinhasDoHistorico::encolher()
 {
+    m_textos.resize(m_usado);
     m_textos.squeeze();
     m_linhas.squeeze();
 }
@@ -66,7 +70,7 @@ void LinhasDoHistorico::guardar(const Consultas::Resumo &r)
     l.id = r.id;
     l.restricao = r.restricao;
     l.producao = r.producao;
-    l.inicio = quint32(m_textos.size());
+    l.inicio = quint32(m_usado);
     // The usual time takes a number, not text.
     l.quando = quandoEmNumero(r.consultadoEm);
     // Far beyond any real name, document or protocol; a longer text is cut in the list only.
@@ -74,12 +78,14 @@ void LinhasDoHistorico::guardar(const Consultas::Resumo &r)
     const QStringView textos[] = {l.quando >= 0 ? QStringView() : corte(r.consultadoEm), corte(r.nome),
                                   corte(r.documento), corte(r.protocolo)};
 
-    // One room for the whole row, written in place.
+    // One room for the whole row, written in place: at most three bytes a unit, and one a unit of the folded name.
     qsizetype unidades = textos[Nome].size();
     for (const QStringView t : textos)
         unidades += t.size();
-    m_textos.resize(l.inicio + 3 * unidades);
-    char *p = m_textos.data() + l.inicio;
+    if (m_usado + 3 * unidades > m_textos.size())
+        m_textos.resize(qMax(2 * m_textos.size(), m_usado + 3 * unidades));
+    char *const inicio = m_textos.data() + m_usado;
+    char *p = inicio;
     for (int c = 0; c < NomeDobrado; ++c) {
         char *fim = Utf8::escrever(textos[c], p);
         l.tamanho[c] = quint16(fim - p);
@@ -87,14 +93,18 @@ void LinhasDoHistorico::guardar(const Consultas::Resumo &r)
     }
     if (char *fim = BuscaHistorico::dobrarAscii(textos[Nome], p)) {
         l.tamanho[NomeDobrado] = quint16(fim - p);
-        m_textos.resize(fim - m_textos.constData());
+        m_usado += fim - inicio;
     } else {
-        const qsizetype antes = p - m_textos.constData();
-        m_textos.resize(antes);
-        BuscaHistorico::dobrarEmUtf8(textos[Nome], m_textos);
-        const qsizetype tamanho = qMin<qsizetype>(m_textos.size() - antes, 0xFFFF);
-        m_textos.resize(antes + tamanho);
-        l.tamanho[NomeDobrado] = quint16(tamanho);
+        // A letter beyond Latin: the long way, which may take more room.
+        m_usado += p - inicio;
+        QByteArray dobrado;
+        BuscaHistorico::dobrarEmUtf8(textos[Nome], dobrado);
+        dobrado.truncate(0xFFFF);
+        if (m_usado + dobrado.size() > m_textos.size())
+            m_textos.resize(qMax(2 * m_textos.size(), m_usado + dobrado.size()));
+        std::memcpy(m_textos.data() + m_usado, dobrado.constData(), dobrado.size());
+        m_usado += dobrado.size();
+        l.tamanho[NomeDobrado] = quint16(dobrado.size());
     }
     m_linhas.append(l);
     m_maiorId = qMax(m_maiorId, r.id);

@@ -49,7 +49,8 @@ private:
     QByteArrayView campo(int i, Campo qual) const;
     QByteArray quandoEmBytes(int i) const;
 
-    QByteArray m_textos;
+    QByteArray m_textos;  // written up to m_usado; the rest is room not yet touched
+    qsizetype m_usado = 0;
     QList<Linha> m_linhas;
     qint64 m_maiorId = 0;
 };
