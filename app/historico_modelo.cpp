@@ -100,6 +100,11 @@ void HistoricoModelo::acrescentarNovas()
 {
     if (!m_carregado)
         return;
+    // Nothing read yet (an empty archive, or a read that failed): every row is new, and a full read places them.
+    if (m_linhas.tamanho() == 0) {
+        recarregar();
+        return;
+    }
     // The rows in view are counted from m_ordem from here on, so new rows count only once placed.
     if (m_ordem.isEmpty()) {
         m_ordem.resize(m_linhas.tamanho());

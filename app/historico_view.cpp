@@ -101,6 +101,8 @@ void HistoricoView::acrescentarNovas()
     if (!m_modelo->carregado())
         return;
     m_modelo->acrescentarNovas();
+    // The first rows of a list that was empty get their columns sized.
+    ColunasTabela::ajustar(m_tabela);
     atualizarContador();
     atualizarBotao();
 }

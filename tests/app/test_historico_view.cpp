@@ -501,6 +501,26 @@ private Q_SLOTS:
         QCOMPARE(coluna(tabela, 1), nomes);
     }
 
+    // A read that failed shows an empty table; the next consultation recorded brings every row.
+    void leituraQueFalhouVoltaComANovaConsulta()
+    {
+        for (int i = 0; i < 3; ++i)
+            gravar(consulta(QStringLiteral("Pessoa %1").arg(i), QStringLiteral("1114447773%1").arg(i),
+                            QStringLiteral("2024-01-0%1 08:00:00").arg(i + 1)));
+        QSqlQuery q;
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE consultas RENAME COLUMN protocolo TO protocolo_velho")));
+        HistoricoView tela;
+        QTableView *tabela = mostrar(tela);
+        QCOMPARE(tabela->model()->rowCount(), 0);
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(), QStringLiteral("nenhuma consulta"));
+
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE consultas RENAME COLUMN protocolo_velho TO protocolo")));
+        gravar(consulta(QStringLiteral("Nova"), QStringLiteral("52998224725"), QStringLiteral("2024-02-01 08:00:00")));
+        tela.acrescentarNovas();
+        QCOMPARE(coluna(tabela, 1), (QStringList{"Nova", "Pessoa 2", "Pessoa 1", "Pessoa 0"}));
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(), QStringLiteral("4 consulta(s)"));
+    }
+
     void larguraDasColunas()
     {
         {
