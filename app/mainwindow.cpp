@@ -91,7 +91,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     botoes_->addButton(botaoCadastro_, telaCadastro);
     connect(botaoCadastro_, &QPushButton::clicked, this, [this, telaCadastro] { mostrarTela(telaCadastro); });
 
-    connect(consultar_, &ConsultarView::consultaGravada, historico, &HistoricoView::carregar);
+    connect(consultar_, &ConsultarView::consultaGravada, historico, &HistoricoView::acrescentarNovas);
     connect(consultar_, &ConsultarView::irParaConfiguracoes, this,
             [this, telaConfiguracoes] { mostrarTela(telaConfiguracoes); });
     connect(configuracoes, &ConfiguracoesView::spcMudou, consultar_, &ConsultarView::atualizar);

@@ -8,6 +8,8 @@
 #include "configuracoes_view.h"
 #include "consultar_view.h"
 #include "consultas.h"
+#include "consultas_de_teste.h"
+#include "consultas_lista.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
 #include "gui_tema.h"
@@ -32,8 +34,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QHeaderView>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +59,11 @@ const QString kConfirmar = QString::fromUtf8("\u2709\uFE0F Confirmar\no e-mail")
 QPushButton *botaoCadastro(MainWindow &janela)
 {
     return janela.findChild<QPushButton *>(QStringLiteral("botaoCadastro"));
+}
+
+qint64 gravarConsulta(const QString &nome, const QString &quando)
+{
+    return Testes::gravarConsulta(Testes::consultaDeTeste(nome, QStringLiteral("12345678909"), quando));
 }
 
 QString pastaInstalador()
@@ -307,23 +315,74 @@ private Q_SLOTS:
         qunsetenv("TARVELA_API");
     }
 
-    void consultaGravadaRecarregaOHistorico()
+    // Start-up shows the window without reading the history; the first visit reads it once.
+    void inicioNaoLeOHistorico()
     {
         Testes::CasaTemporaria casa;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(gravarConsulta(QStringLiteral("Pessoa %1").arg(i), QStringLiteral("2024-03-0%1 14:07:00").arg(i + 1)) > 0);
+        const int leituras = Consultas::leiturasDaLista();
         MainWindow janela;
-        auto *tabela = janela.findChild<HistoricoView *>()->findChild<QTableWidget *>(QStringLiteral("tabela"));
-        QVERIFY(tabela);
-        QCOMPARE(tabela->rowCount(), 0);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QCoreApplication::processEvents();
+        QCOMPARE(Consultas::leiturasDaLista(), leituras);
+        auto *tabela = janela.findChild<HistoricoView *>()->findChild<QTableView *>(QStringLiteral("tabela"));
+        QCOMPARE(tabela->model()->rowCount(), 0);
 
-        ConsultaCredito::Consulta c;
-        c.nome = QStringLiteral("Maria");
-        c.documento = QStringLiteral("12345678909");
-        c.tipo = QStringLiteral("F");
-        c.consultadoEm = QStringLiteral("2024-03-05 14:07:00");
-        QVERIFY(Consultas::gravar(c, QByteArray("{}")) > 0);
-        QCOMPARE(tabela->rowCount(), 0);
+        QTest::mouseClick(botaoLateral(janela, QStringLiteral("Histórico")), Qt::LeftButton);
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+        QCOMPARE(tabela->model()->rowCount(), 3);
+        QTest::mouseClick(botaoLateral(janela, QStringLiteral("Consultar")), Qt::LeftButton);
+        QTest::mouseClick(botaoLateral(janela, QStringLiteral("Histórico")), Qt::LeftButton);
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+    }
+
+    // A consultation recorded on the consult screen is in the history the next time it is shown,
+    // where the user's sort puts it.
+    void consultaGravadaApareceNoHistorico_data()
+    {
+        QTest::addColumn<bool>("historicoJaVisto");
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<int>("sentido");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("linha");
+        QTest::newRow("histórico ainda não visto") << false << 0 << int(Qt::DescendingOrder) << "Maria" << 0;
+        QTest::newRow("mais novas primeiro") << true << 0 << int(Qt::DescendingOrder) << "Maria" << 0;
+        QTest::newRow("por nome, crescente") << true << 1 << int(Qt::AscendingOrder) << "Abel" << 0;
+        QTest::newRow("por nome, decrescente") << true << 1 << int(Qt::DescendingOrder) << "Zuleica" << 0;
+        QTest::newRow("por nome, no meio") << true << 1 << int(Qt::AscendingOrder) << "Pessoa 0a" << 1;
+    }
+    void consultaGravadaApareceNoHistorico()
+    {
+        QFETCH(bool, historicoJaVisto);
+        QFETCH(int, coluna);
+        QFETCH(int, sentido);
+        QFETCH(QString, nome);
+        QFETCH(int, linha);
+        Testes::CasaTemporaria casa;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(gravarConsulta(QStringLiteral("Pessoa %1").arg(i), QStringLiteral("2024-03-0%1 14:07:00").arg(i + 1)) > 0);
+        MainWindow janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto *tabela = janela.findChild<HistoricoView *>()->findChild<QTableView *>(QStringLiteral("tabela"));
+        if (historicoJaVisto) {
+            QTest::mouseClick(botaoLateral(janela, QStringLiteral("Histórico")), Qt::LeftButton);
+            tabela->horizontalHeader()->setSortIndicator(coluna, Qt::SortOrder(sentido));
+            QTest::mouseClick(botaoLateral(janela, QStringLiteral("Consultar")), Qt::LeftButton);
+        }
+
+        const qint64 id = gravarConsulta(nome, QStringLiteral("2024-03-05 14:07:00"));
         Q_EMIT janela.findChild<ConsultarView *>()->consultaGravada();
-        QCOMPARE(tabela->rowCount(), 1);
+        QTest::mouseClick(botaoLateral(janela, QStringLiteral("Histórico")), Qt::LeftButton);
+        QCOMPARE(tabela->model()->rowCount(), 4);
+        QCOMPARE(tabela->model()->index(linha, 0).data(Qt::UserRole).toLongLong(), id);
+        QCOMPARE(tabela->model()->index(linha, 1).data().toString(), nome);
+        QCOMPARE(tabela->horizontalHeader()->sortIndicatorSection(), coluna);
+        QCOMPARE(tabela->horizontalHeader()->sortIndicatorOrder(), Qt::SortOrder(sentido));
+        QCOMPARE(janela.findChild<HistoricoView *>()->findChild<QLabel *>(QStringLiteral("contador"))->text(),
+                 QStringLiteral("4 consulta(s)"));
     }
 
     void sobreAbreODialogo()
