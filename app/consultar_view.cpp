@@ -1,5 +1,6 @@
 #include "consultar_view.h"
 
+#include "aviso_ja_consultado.h"
 #include "consultar_regras.h"
 #include "consultas.h"
 #include "largura_botao.h"
@@ -57,6 +58,8 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
     retornoDocumento_->setObjectName(QStringLiteral("retornoDocumento"));
     retornoDocumento_->setTextFormat(Qt::RichText);
     formulario->addRow(QString(), retornoDocumento_);
+    jaConsultado_ = new AvisoJaConsultado(this);
+    formulario->addRow(QString(), jaConsultado_);
 
     nome_ = new QLineEdit(this);
     nome_->setObjectName(QStringLiteral("nome"));
@@ -143,6 +146,7 @@ void ConsultarView::conferirDocumento()
         ConsultarRegras::conferir(MascaraDocumento::digitos(documento_->text()));
     retornoDocumento_->setText(conferencia.texto);
     botaoConsultar_->setEnabled(conferencia.valido && ConsultarRegras::operadorConfigurado(Consultas::config()));
+    jaConsultado_->conferir(documento_->text(), conferencia.valido);
 }
 
 void ConsultarView::consultar()

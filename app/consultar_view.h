@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class AvisoJaConsultado;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +34,7 @@ private:
     QLabel *prontidao_ = nullptr;
     QLineEdit *documento_ = nullptr;
     QLabel *retornoDocumento_ = nullptr;
+    AvisoJaConsultado *jaConsultado_ = nullptr;
     QLineEdit *nome_ = nullptr;
     QPushButton *botaoConsultar_ = nullptr;
     QPushButton *botaoConfigurar_ = nullptr;

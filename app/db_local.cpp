@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,12 @@ const char *const kEsquema[] = {
     "CREATE INDEX IF NOT EXISTS idx_consultas_documento ON consultas (documento)",
     "CREATE INDEX IF NOT EXISTS idx_consultas_data ON consultas (consultado_em)",
 };
+
+// The history's list reads this index alone, never the rows with their stored answers. Older files
+// get it at their next start; without it the list still works, only slower.
+const char *const kIndiceDaLista =
+    "CREATE INDEX IF NOT EXISTS idx_consultas_lista"
+    " ON consultas (consultado_em, id, nome, documento, restricao, protocolo, ambiente)";
 
 void preencher(QString *erro, const QString &texto)
 {
@@ -120,6 +127,11 @@ bool inicializar(QString *erro)
             preencher(erro, q.lastError().text());
             return false;
         }
+    }
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(kIndiceDaLista)))
+            qWarning().noquote() << "[Banco] índice da lista:" << q.lastError().text();
     }
     {
         // A file that opens but takes no write (read-only file or medium) would lose the next paid

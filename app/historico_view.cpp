@@ -1,67 +1,22 @@
 #include "historico_view.h"
 
+#include "abrir_consulta.h"
 #include "colunas_tabela.h"
-#include "consultas.h"
-#include "item_ordenavel.h"
+#include "historico_modelo.h"
 #include "largura_botao.h"
-#include "spc_telas.h"
 #include "titulo_tela.h"
 
-#include <QColor>
-#include <QDate>
 #include <QEvent>
-#include <QTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-int numero(const QString &texto, int inicio, int tamanho)
-{
-    int n = 0;
-    for (int i = inicio; i < inicio + tamanho; ++i) {
-        const QChar ch = texto.at(i);
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return -1;
-        n = n * 10 + (ch.unicode() - '0');
-    }
-    return n;
-}
-
-// "yyyy-MM-dd HH:mm:ss" shown as "dd/MM/yyyy HH'h'mm", empty when it is not such a date and time.
-// Read by hand: Qt's format parser costs more than the rest of a row put together.
-QString dataExibida(const QString &s)
-{
-    if (s.size() != 19 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || s.at(10) != QLatin1Char(' ')
-        || s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':'))
-        return QString();
-    const int ano = numero(s, 0, 4), mes = numero(s, 5, 2), dia = numero(s, 8, 2);
-    const int hora = numero(s, 11, 2), minuto = numero(s, 14, 2), segundo = numero(s, 17, 2);
-    if (!QDate::isValid(ano, mes, dia) || !QTime::isValid(hora, minuto, segundo))
-        return QString();
-    QString saida;
-    saida.reserve(16);
-    saida.append(QStringView(s).mid(8, 2)).append(QLatin1Char('/')).append(QStringView(s).mid(5, 2));
-    saida.append(QLatin1Char('/')).append(QStringView(s).left(4)).append(QLatin1Char(' '));
-    saida.append(QStringView(s).mid(11, 2)).append(QLatin1Char('h')).append(QStringView(s).mid(14, 2));
-    return saida;
-}
-
-QTableWidgetItem *item(const QString &texto, const QString &chave)
-{
-    return new ItemOrdenavel(texto, chave);
-}
-
-} // namespace
 
 HistoricoView::HistoricoView(QWidget *parent)
     : QWidget(parent)
@@ -86,11 +41,10 @@ HistoricoView::HistoricoView(QWidget *parent)
     linhaBusca->addWidget(m_contador);
     linhaBusca->addStretch();
 
-    m_tabela = new QTableWidget(0, 6, this);
+    m_modelo = new HistoricoModelo(this);
+    m_tabela = new QTableView(this);
     m_tabela->setObjectName(QStringLiteral("tabela"));
-    m_tabela->setHorizontalHeaderLabels({QStringLiteral("Consultado em"), QStringLiteral("Nome"),
-                                         QStringLiteral("CPF/CNPJ"), QStringLiteral("Resultado"),
-                                         QStringLiteral("Protocolo"), QStringLiteral("Ambiente")});
+    m_tabela->setModel(m_modelo);
     m_tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tabela->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,6 +54,8 @@ HistoricoView::HistoricoView(QWidget *parent)
     m_tabela->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
     m_tabela->horizontalHeader()->setToolTip(
         QStringLiteral("Clique no título de uma coluna para ordenar por ela (clique de novo para inverter)"));
+    // A click on a title sorts the model in memory; the model keeps the column and direction for the next read.
+    m_tabela->setSortingEnabled(true);
 
     m_abrir = new QPushButton(QStringLiteral("Ver o resultado..."), this);
     m_abrir->setObjectName(QStringLiteral("abrir"));
@@ -117,64 +73,53 @@ HistoricoView::HistoricoView(QWidget *parent)
     layout->addWidget(m_tabela, 1);
     layout->addLayout(linhaBotao);
 
-    connect(m_busca, &QLineEdit::textChanged, this, &HistoricoView::carregar);
+    connect(m_busca, &QLineEdit::textChanged, this, &HistoricoView::filtrar);
     connect(m_abrir, &QPushButton::clicked, this, &HistoricoView::abrirSelecionada);
-    connect(m_tabela, &QTableWidget::cellDoubleClicked, this, &HistoricoView::abrirSelecionada);
-    connect(m_tabela, &QTableWidget::itemSelectionChanged, this, &HistoricoView::atualizarBotao);
-
-    carregar();
+    connect(m_tabela, &QTableView::doubleClicked, this, &HistoricoView::abrirSelecionada);
+    connect(m_tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoricoView::atualizarBotao);
+    atualizarBotao();
 }
 
-QList<QTableWidgetItem *> HistoricoView::celulas(const ConsultaCredito::Consulta &c)
+void HistoricoView::showEvent(QShowEvent *evento)
 {
-    const QString id = QString::number(c.id).rightJustified(12, QLatin1Char('0'));
-    QTableWidgetItem *data = item(dataExibida(c.consultadoEm), c.consultadoEm + id);
-    data->setData(Qt::UserRole, c.id);
-
-    QTableWidgetItem *resultado = item(c.restricao ? QStringLiteral("Com restrições") : QStringLiteral("Sem restrições"),
-                                       c.restricao ? QStringLiteral("1") : QStringLiteral("0"));
-    static const QColor vermelho(0xd6, 0x45, 0x45), verde(0x2f, 0x9e, 0x44);
-    static const QColor fundoVermelho(0xd6, 0x45, 0x45, 40), fundoVerde(0x2f, 0x9e, 0x44, 40);
-    resultado->setForeground(c.restricao ? vermelho : verde);
-    resultado->setBackground(c.restricao ? fundoVermelho : fundoVerde);
-
-    const QString ambiente = c.ambiente == QLatin1String("producao") ? QStringLiteral("Produção") : QStringLiteral("Teste");
-    return {data,
-            item(c.nome, c.nome.toLower()),
-            item(ConsultaCredito::documentoFormatado(c.documento), c.documento),
-            resultado,
-            item(c.protocolo, c.protocolo),
-            item(ambiente, ambiente)};
+    QWidget::showEvent(evento);
+    // Start-up never waits for the archive: it is read when the user first comes here.
+    if (!m_modelo->carregado())
+        carregar();
 }
 
 void HistoricoView::carregar()
 {
-    QHeaderView *cabecalho = m_tabela->horizontalHeader();
-    const int coluna = cabecalho->sortIndicatorSection();
-    const Qt::SortOrder ordem = cabecalho->sortIndicatorOrder();
-
-    m_tabela->setSortingEnabled(false);
-    m_tabela->setRowCount(0);
-    const QList<ConsultaCredito::Consulta> lista = Consultas::lista(m_busca->text());
-    m_tabela->setRowCount(lista.size());
-    {
-        // Each cell would announce itself to the view; the sort below redraws the whole table once.
-        const QSignalBlocker quieto(m_tabela->model());
-        for (int linha = 0; linha < lista.size(); ++linha) {
-            const QList<QTableWidgetItem *> itens = celulas(lista.at(linha));
-            for (int c = 0; c < itens.size(); ++c)
-                m_tabela->setItem(linha, c, itens.at(c));
-        }
-    }
-    // Turning sorting on sorts once, by the user's column and direction.
-    cabecalho->setSortIndicator(coluna, ordem);
-    m_tabela->setSortingEnabled(true);
-    m_tabela->viewport()->update();
-
+    m_modelo->recarregar();
     ColunasTabela::ajustar(m_tabela);
-    m_contador->setText(lista.isEmpty() ? QStringLiteral("nenhuma consulta")
-                                        : QStringLiteral("%1 consulta(s)").arg(lista.size()));
+    atualizarContador();
     atualizarBotao();
+}
+
+void HistoricoView::acrescentarNovas()
+{
+    if (!m_modelo->carregado())
+        return;
+    m_modelo->acrescentarNovas();
+    // The first rows of a list that was empty get their columns sized.
+    ColunasTabela::ajustar(m_tabela);
+    atualizarContador();
+    atualizarBotao();
+}
+
+void HistoricoView::filtrar()
+{
+    m_modelo->filtrar(m_busca->text());
+    atualizarContador();
+    atualizarBotao();
+}
+
+void HistoricoView::atualizarContador()
+{
+    const int n = m_modelo->rowCount();
+    m_contador->setText(!m_modelo->carregado() ? QString()
+                        : n == 0              ? QStringLiteral("nenhuma consulta")
+                                              : QStringLiteral("%1 consulta(s)").arg(n));
 }
 
 void HistoricoView::changeEvent(QEvent *evento)
@@ -189,22 +134,13 @@ void HistoricoView::changeEvent(QEvent *evento)
 
 void HistoricoView::atualizarBotao()
 {
-    m_abrir->setEnabled(m_tabela->currentRow() >= 0);
+    m_abrir->setEnabled(m_tabela->currentIndex().isValid());
 }
 
 void HistoricoView::abrirSelecionada()
 {
-    const int linha = m_tabela->currentRow();
-    if (linha < 0)
+    const QModelIndex atual = m_tabela->currentIndex();
+    if (!atual.isValid())
         return;
-    const QTableWidgetItem *primeira = m_tabela->item(linha, 0);
-    const qint64 id = primeira ? primeira->data(Qt::UserRole).toLongLong() : 0;
-    QByteArray resposta;
-    const ConsultaCredito::Consulta consulta = Consultas::carregar(id, &resposta);
-    if (consulta.id == 0) {
-        QMessageBox::warning(this, QStringLiteral("Histórico"), QStringLiteral("Esta consulta não foi encontrada."),
-                             QMessageBox::Ok);
-        return;
-    }
-    ConsultaCreditoTelas::mostrarResultado(this, consulta, resposta, consulta.nome);
+    AbrirConsulta::abrir(this, m_modelo->idDaLinha(atual.row()), QStringLiteral("Histórico"));
 }

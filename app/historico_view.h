@@ -1,16 +1,15 @@
 #pragma once
 
-#include "spc_consulta.h"
-
 #include <QWidget>
 
+class HistoricoModelo;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 
-// The archive of consultations: search, sort and reopen without a new query.
+// The archive of consultations: search, sort and reopen without a new query. It reads the archive
+// the first time it is shown, not before.
 class HistoricoView : public QWidget
 {
     Q_OBJECT
@@ -18,20 +17,24 @@ class HistoricoView : public QWidget
 public:
     explicit HistoricoView(QWidget *parent = nullptr);
 
+    // Reads every consultation from the archive again, for the current search text.
     void carregar();
+    // Adds the consultations recorded since the last read (nothing before the first one).
+    void acrescentarNovas();
     void abrirSelecionada();
 
-    // The six cells of one row, as the table shows and sorts them.
-    static QList<QTableWidgetItem *> celulas(const ConsultaCredito::Consulta &consulta);
-
 protected:
+    void showEvent(QShowEvent *evento) override;
     void changeEvent(QEvent *evento) override;
 
 private:
+    void filtrar();
+    void atualizarContador();
     void atualizarBotao();
 
     QLineEdit *m_busca = nullptr;
     QLabel *m_contador = nullptr;
-    QTableWidget *m_tabela = nullptr;
+    HistoricoModelo *m_modelo = nullptr;
+    QTableView *m_tabela = nullptr;
     QPushButton *m_abrir = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "ativacao.h"
 #include "atalhos.h"
 #include "botao_versao_nova.h"
 #include "cfg_app.h"
@@ -9,6 +10,8 @@
 #include "enderecos.h"
 #include "gui_tema.h"
 #include "historico_view.h"
+#include "meu_cadastro_regras.h"
+#include "meu_cadastro_view.h"
 #include "sobre_dialog.h"
 
 #include <QAbstractButton>
@@ -18,9 +21,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
@@ -54,6 +59,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     posicaoDoProximoBotao_ = layoutLateral_->count();
 
     layoutLateral_->addStretch();
+    botaoCadastro_ = new QPushButton(painelLateral_);
+    botaoCadastro_->setObjectName(QStringLiteral("botaoCadastro"));
+    botaoCadastro_->setCheckable(true);
+    botaoCadastro_->setMinimumHeight(48);
+    botaoCadastro_->setToolTip(QStringLiteral("O cadastro é gratuito e opcional: dá o login com senha e o "
+                                              "\"Esqueci minha senha\""));
+    layoutLateral_->addWidget(botaoCadastro_);
+    layoutLateral_->addSpacing(8);
     auto *sobre = new QPushButton(QStringLiteral("Sobre"), painelLateral_);
     sobre->setMinimumHeight(34);
     connect(sobre, &QPushButton::clicked, this, [this] {
@@ -73,12 +86,20 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     adicionarTela(QStringLiteral("Histórico"), historico);
     auto *configuracoes = new ConfiguracoesView;
     const int telaConfiguracoes = adicionarTela(QStringLiteral("Configurações"), configuracoes);
+    meuCadastro_ = new MeuCadastroView;
+    const int telaCadastro = telas_->addWidget(meuCadastro_);
+    botoes_->addButton(botaoCadastro_, telaCadastro);
+    connect(botaoCadastro_, &QPushButton::clicked, this, [this, telaCadastro] { mostrarTela(telaCadastro); });
 
-    connect(consultar_, &ConsultarView::consultaGravada, historico, &HistoricoView::carregar);
+    connect(consultar_, &ConsultarView::consultaGravada, historico, &HistoricoView::acrescentarNovas);
     connect(consultar_, &ConsultarView::irParaConfiguracoes, this,
             [this, telaConfiguracoes] { mostrarTela(telaConfiguracoes); });
     connect(configuracoes, &ConfiguracoesView::spcMudou, consultar_, &ConsultarView::atualizar);
     connect(configuracoes, &ConfiguracoesView::aparenciaEscolhida, this, &MainWindow::aplicarTema);
+    connect(meuCadastro_, &MeuCadastroView::cadastroMudou, this, [this, configuracoes] {
+        configuracoes->carregar();
+        atualizarSituacao();
+    });
 
     mostrarTela(telaConsultar);
 
@@ -86,10 +107,28 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     const QString tema = CfgApp::tema();
     aplicarTema(tema.isEmpty() ? Tema::temaPadrao() : tema, -1);
 
+    rede_ = new QNetworkAccessManager(this);
+    // While a confirmation is pending, the service is asked every 30 s; otherwise nothing is sent.
+    auto *consultaEmail = new QTimer(this);
+    consultaEmail->setObjectName(QStringLiteral("consultaEmail"));
+    consultaEmail->setInterval(30000);
+    connect(consultaEmail, &QTimer::timeout, this, [this] {
+        if (!Ativacao::emailPendente())
+            return;
+        QPointer<MainWindow> eu(this);
+        Ativacao::consultarEmail(rede_, [eu](bool confirmado) {
+            if (!eu || !confirmado)
+                return;
+            eu->meuCadastro_->carregar();
+            eu->atualizarSituacao();
+        });
+    });
+    consultaEmail->start();
+    atualizarSituacao();
+
     // The document field takes the first keystrokes.
     consultar_->setFocus();
 
-    rede_ = new QNetworkAccessManager(this);
     // Closing through close() lets a refused close stop the update.
     const BrivelVersao::Programa programa{QStringLiteral("tarvela"), QStringLiteral("Tarvela"), Enderecos::versao};
     statusBar()->insertPermanentWidget(
@@ -108,6 +147,13 @@ int MainWindow::adicionarTela(const QString &texto, QWidget *tela)
     connect(botao, &QPushButton::clicked, this, [this, indice] { mostrarTela(indice); });
     layoutLateral_->insertWidget(posicaoDoProximoBotao_++, botao);
     return indice;
+}
+
+void MainWindow::atualizarSituacao()
+{
+    const MeuCadastroRegras::BotaoLateral botao = MeuCadastroRegras::botaoLateral(MeuCadastroRegras::situacaoAtual());
+    botaoCadastro_->setText(botao.texto);
+    botaoCadastro_->setMinimumHeight(botao.altura);
 }
 
 void MainWindow::mostrarTela(int indice)

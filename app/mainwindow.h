@@ -4,9 +4,11 @@
 
 class QButtonGroup;
 class QNetworkAccessManager;
+class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class ConsultarView;
+class MeuCadastroView;
 
 // The program's main window: the side panel with the navigation buttons, the stack of screens.
 class MainWindow : public QMainWindow
@@ -21,6 +23,8 @@ public:
     void mostrarTela(int indice);
     // Applies the theme and letter size to the whole application; a negative size takes the stored one.
     void aplicarTema(const QString &tema, int tamanhoLetra);
+    // The registration button's text and height from the stored registration state.
+    void atualizarSituacao();
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
@@ -33,6 +37,8 @@ private:
     // Where the next navigation button goes in the side panel, above the stretch.
     int posicaoDoProximoBotao_ = 0;
     ConsultarView *consultar_ = nullptr;
-    // Shared by everything of the window that talks to the network.
+    MeuCadastroView *meuCadastro_ = nullptr;
+    // Shared by the e-mail check and the new-version button.
     QNetworkAccessManager *rede_ = nullptr;
+    QPushButton *botaoCadastro_ = nullptr;
 };

@@ -1,115 +1,300 @@
-// How fast the history screen reloads: full table, a narrowing keystroke and a re-sort,
-// against the bare archive query of the same run.
+// The history screen and the consult screen's "already consulted" notice on a large archive: the history's first
+// show, a keystroke in its search and a re-sort, each against the bare SQL of the same rows in the same run.
+// Usage: bench_historico [N]   (N consultations; default: 10000, then 100000)
+#include "arquivo_realista.h"
+#include "aviso_ja_consultado.h"
+#include "consultar_view.h"
 #include "consultas.h"
+#include "consultas_lista.h"
 #include "db_local.h"
 #include "historico_view.h"
+#include "ja_consultado.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedWidget>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
 
 namespace {
 
-double mediana(QList<double> v)
+const int kVezes = 7;
+
+// The floor: a bare forward-only query, every value of every row read.
+qint64 selecao(const QString &sql, const QVariantList &valores)
 {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    if (!q.exec())
+        return -1;
+    qint64 linhas = 0;
+    const int colunas = q.record().count();
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            q.value(i);
+        ++linhas;
+    }
+    return linhas;
 }
 
-double medirMs(int vezes, const std::function<void()> &antes, const std::function<void()> &acao)
+QString sqlComLike()
 {
-    QList<double> tempos;
-    for (int i = 0; i < vezes; ++i) {
-        antes();
-        QElapsedTimer t;
-        t.start();
-        acao();
-        tempos << t.nsecsElapsed() / 1e6;
-    }
-    return mediana(tempos);
+    return QStringLiteral("SELECT id, consultado_em, nome, documento, protocolo, restricao, ambiente = 'producao' "
+                          "FROM consultas WHERE LOWER(nome) LIKE ? OR (? <> '' AND documento LIKE ?) "
+                          "ORDER BY consultado_em DESC, id DESC");
 }
 
-void encher(int n)
+QVariantList valoresDoLike(const QString &texto)
 {
-    static const char *const nomes[] = {"Maria", "José", "Ana", "João", "Antônio", "Francisca", "Carlos", "Paulo",
-                                        "Adriana", "Lucas", "Juliana", "Márcia", "Ângela", "Luís", "Fernanda", "Éder"};
-    static const char *const sobrenomes[] = {"Silva", "Santos", "Oliveira", "Souza", "Rodrigues", "Ferreira", "Alves",
-                                             "Pereira", "Lima", "Gomes", "Costa", "Ribeiro", "Martins", "Araújo"};
-    QRandomGenerator gerador(7);
-    QSqlDatabase::database().transaction();
-    for (int i = 0; i < n; ++i) {
-        ConsultaCredito::Consulta c;
-        c.nome = QString::fromUtf8(nomes[gerador.bounded(16)]) + QLatin1Char(' ')
-            + QString::fromUtf8(sobrenomes[gerador.bounded(14)]) + QLatin1Char(' ')
-            + QString::fromUtf8(sobrenomes[gerador.bounded(14)]);
-        if (i % 3 == 0)
-            c.nome = c.nome.toUpper();
-        const bool empresa = i % 5 == 0;
-        c.tipo = empresa ? QStringLiteral("J") : QStringLiteral("F");
-        c.documento = QString::number(10000000000LL + gerador.bounded(89999999) * 1000LL + i % 1000)
-                          .rightJustified(empresa ? 14 : 11, QLatin1Char('0'));
-        c.produto = empresa ? QStringLiteral("644") : QStringLiteral("643");
-        c.ambiente = i % 10 == 0 ? QStringLiteral("treinamento") : QStringLiteral("producao");
-        c.protocolo = QStringLiteral("%1-%2").arg(100000 + i).arg(i % 10);
-        c.restricao = gerador.bounded(4) == 0;
-        c.consultadoEm = QDateTime(QDate(2020, 1, 1), QTime(8, 0))
-                             .addSecs(qint64(i) * 600 + gerador.bounded(300))
-                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        // The answer is not read by the screen; a small one keeps the fill quick.
-        Consultas::gravar(c, QByteArrayLiteral("{}"));
+    QString digitos;
+    for (const QChar ch : texto) {
+        if (ch.isDigit())
+            digitos += ch;
     }
-    QSqlDatabase::database().commit();
+    return {QStringLiteral("%") + texto.toLower() + QStringLiteral("%"), digitos,
+            QStringLiteral("%") + digitos + QStringLiteral("%")};
+}
+
+void esperarPintada(QWidget *w)
+{
+    while (!w->windowHandle() || !w->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+void executar(QSqlQuery &q, const char *sql)
+{
+    if (!q.exec(QString::fromLatin1(sql)))
+        std::fprintf(stderr, "%s falhou\n", sql);
 }
 
 void medir(int n)
 {
-    const QString dados = QCoreApplication::applicationDirPath();
+    ArquivoRealista::apagarBanco();
+    QString erro;
+    if (!DbLocal::inicializar(&erro)) {
+        std::fprintf(stderr, "banco: %s\n", qPrintable(erro));
+        return;
+    }
+    ArquivoRealista::Resumo arquivo;
+    if (!ArquivoRealista::encher(n, 20240305, &arquivo))
+        return;
+    std::printf("linhas_%d: %d rows\n", n, arquivo.linhas);
+    std::printf("resposta_guardada_%d: %.0f bytes\n", n, arquivo.bytesPorResposta);
+    std::printf("banco_%d: %.1f MB\n", n, arquivo.megabytesDoBanco);
+    std::printf("encher_%d: %.1f s\n", n, arquivo.segundos);
+    std::fflush(stdout);
+
+    // The list query with and without the covering index; the index stays.
+    const QString sqlLista = Consultas::sqlResumos(false);
+    {
+        QSqlQuery indice;
+        executar(indice, "DROP INDEX idx_consultas_lista");
+    }
+    QList<double> semIndice;
+    for (int i = 0; i < kVezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        selecao(sqlLista, {});
+        semIndice << t.nsecsElapsed() / 1e6;
+    }
+    // The next start of the program makes it again, as for a file from before the index.
     QSqlDatabase::database().close();
     QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    QDir(dados + QStringLiteral("/db")).removeRecursively();
+    QElapsedTimer criar;
+    criar.start();
     DbLocal::inicializar();
-    encher(n);
+    const double msCriar = criar.nsecsElapsed() / 1e6;
+    QList<double> comIndice;
+    for (int i = 0; i < kVezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        selecao(sqlLista, {});
+        comIndice << t.nsecsElapsed() / 1e6;
+    }
+    std::printf("lista_sem_indice_%d: %.1f ms\n", n, ArquivoRealista::mediana(semIndice));
+    std::printf("lista_com_indice_%d: %.1f ms\n", n, ArquivoRealista::mediana(comIndice));
+    std::printf("indice_criar_%d: %.0f ms\n", n, msCriar);
 
-    const int vezes = 7;
-    const char *busca = "rodrigues pereira";
-    const double bruto = medirMs(vezes, [] {}, [] { Consultas::lista(QString()); });
-    const double brutoBusca = medirMs(vezes, [] {}, [busca] { Consultas::lista(QString::fromUtf8(busca)); });
+    // First show: a screen that has read nothing yet becomes the current page of a window already on screen,
+    // as in the main window, and is painted.
+    QStackedWidget janela;
+    janela.resize(1000, 640);
+    janela.addWidget(new QWidget);
+    janela.show();
+    esperarPintada(&janela);
+    HistoricoView *tela = nullptr;
+    const auto primeira = ArquivoRealista::alternar(
+        kVezes,
+        [&] {
+            delete tela;
+            tela = new HistoricoView;
+            janela.addWidget(tela);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            janela.setCurrentWidget(tela);
+            QCoreApplication::processEvents();
+        },
+        [&sqlLista] { selecao(sqlLista, {}); });
+    auto *tabela = tela->findChild<QTableView *>(QStringLiteral("tabela"));
+    if (tabela->model()->rowCount() != n)
+        std::fprintf(stderr, "a tela mostrou %d linhas\n", tabela->model()->rowCount());
+    std::printf("historico_primeira_%d: %.1f ms\n", n, primeira.acao);
+    std::printf("select_lista_%d: %.1f ms\n", n, primeira.piso);
+    std::printf("historico_primeira_%d_ratio: %.2fx\n", n, primeira.acao / primeira.piso);
+    std::printf("historico_primeira_%d_cpu_ratio: %.2fx\n", n, primeira.acaoCpu / primeira.pisoCpu);
 
-    HistoricoView tela;
-    auto *tabela = tela.findChild<QTableWidget *>(QStringLiteral("tabela"));
-    auto *campo = tela.findChild<QLineEdit *>(QStringLiteral("busca"));
-    const double cheia = medirMs(vezes, [] {}, [&tela] { tela.carregar(); });
-    const double estreita = medirMs(vezes, [campo] { campo->blockSignals(true); campo->clear(); campo->blockSignals(false); },
-                                    [campo, busca] { campo->setText(QString::fromUtf8(busca)); });
-    const int linhasEstreitas = tabela->rowCount();
+    // Keystrokes: the last letter of a name (narrowing) and the first letter in an empty field.
+    auto *campo = tela->findChild<QLineEdit *>(QStringLiteral("busca"));
+    const QString texto = QStringLiteral("rodrigues pereira");
+    const auto estreita = ArquivoRealista::alternar(
+        kVezes,
+        [&] {
+            campo->setText(texto.chopped(1));
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            campo->setText(texto);
+            QCoreApplication::processEvents();
+        },
+        [&] { selecao(sqlComLike(), valoresDoLike(texto)); });
+    const int achadas = tabela->model()->rowCount();
+    const auto primeiraLetra = ArquivoRealista::alternar(
+        kVezes,
+        [&] {
+            campo->clear();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            campo->setText(QStringLiteral("j"));
+            QCoreApplication::processEvents();
+        },
+        [&] { selecao(sqlComLike(), valoresDoLike(QStringLiteral("j"))); });
+    QList<double> antiga;
+    for (int i = 0; i < kVezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Consultas::lista(texto);
+        antiga << t.nsecsElapsed() / 1e6;
+    }
+    std::printf("tecla_estreita_%d: %.2f ms (%d rows)\n", n, estreita.acao, achadas);
+    std::printf("select_like_%d: %.1f ms\n", n, estreita.piso);
+    std::printf("tecla_estreita_%d_ratio: %.3fx\n", n, estreita.acao / estreita.piso);
+    std::printf("tecla_estreita_%d_cpu_ratio: %.3fx\n", n, estreita.acaoCpu / estreita.pisoCpu);
+    std::printf("tecla_primeira_letra_%d: %.1f ms\n", n, primeiraLetra.acao);
+    std::printf("select_like_primeira_letra_%d: %.1f ms\n", n, primeiraLetra.piso);
+    std::printf("tecla_primeira_letra_%d_ratio: %.3fx\n", n, primeiraLetra.acao / primeiraLetra.piso);
+    std::printf("tecla_primeira_letra_%d_cpu_ratio: %.3fx\n", n, primeiraLetra.acaoCpu / primeiraLetra.pisoCpu);
+    std::printf("lista_com_like_antiga_%d: %.1f ms\n", n, ArquivoRealista::mediana(antiga));
     campo->clear();
-    const double porNome = medirMs(vezes, [&tela] { tela.carregar(); },
-                                   [tabela] { tabela->sortItems(1, Qt::AscendingOrder); });
-    tabela->sortItems(0, Qt::DescendingOrder);
 
-    std::printf("lista_todos_%d: %.1f ms\n", n, bruto);
-    std::printf("carregar_todos_%d: %.1f ms\n", n, cheia);
-    std::printf("carregar_todos_%d_ratio: %.2fx\n", n, cheia / bruto);
-    std::printf("lista_busca_%d: %.1f ms\n", n, brutoBusca);
-    std::printf("carregar_busca_%d: %.1f ms (%d rows)\n", n, estreita, linhasEstreitas);
-    std::printf("carregar_busca_%d_ratio: %.2fx\n", n, estreita / brutoBusca);
-    std::printf("ordenar_nome_%d: %.1f ms\n", n, porNome);
+    // Sorting by name: the first time makes the collation keys.
+    QElapsedTimer t;
+    t.start();
+    tabela->sortByColumn(1, Qt::AscendingOrder);
+    const double porNomePrimeira = t.nsecsElapsed() / 1e6;
+    QList<double> porNome;
+    for (int i = 0; i < kVezes; ++i) {
+        tabela->sortByColumn(0, Qt::DescendingOrder);
+        t.restart();
+        tabela->sortByColumn(1, i % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        porNome << t.nsecsElapsed() / 1e6;
+    }
+    tabela->sortByColumn(0, Qt::DescendingOrder);
+    std::printf("ordenar_nome_primeira_%d: %.1f ms\n", n, porNomePrimeira);
+    std::printf("ordenar_nome_%d: %.1f ms\n", n, ArquivoRealista::mediana(porNome));
+    delete tela;
+
+    // "Already consulted": the look-up alone, for documents of the archive, 30 days before its last day.
+    QSqlQuery ultimo;
+    ultimo.exec(QStringLiteral("SELECT substr(MAX(consultado_em), 1, 10) FROM consultas"));
+    ultimo.next();
+    const QDate hoje = QDate::fromString(ultimo.value(0).toString(), QStringLiteral("yyyy-MM-dd"));
+    QRandomGenerator sorteio(11);
+    QList<double> buscas;
+    int achados = 0;
+    for (int i = 0; i < 2001; ++i) {
+        QSqlQuery doc;
+        doc.prepare(QStringLiteral("SELECT documento, ambiente FROM consultas WHERE id = ?"));
+        doc.addBindValue(n - sorteio.bounded(qMin(n, 3000)));
+        doc.exec();
+        doc.next();
+        t.restart();
+        const Consultas::Anterior a =
+            Consultas::anteriorDesde(doc.value(0).toString(), doc.value(1).toString(), JaConsultado::desde(hoje));
+        buscas << t.nsecsElapsed() / 1e3;
+        achados += a.id > 0 ? 1 : 0;
+    }
+    std::printf("ja_consultado_busca_%d: %.0f us (%d of 2001 found)\n", n, ArquivoRealista::mediana(buscas), achados);
+
+    // The keystroke that completes a valid CPF on the consult screen (mask, check digits, look-up, notice)
+    // against the one before it.
+    QSqlQuery umCpf;
+    umCpf.exec(QStringLiteral("SELECT documento FROM consultas WHERE tipo = 'F' ORDER BY id DESC LIMIT 1"));
+    umCpf.next();
+    const QString cpf = umCpf.value(0).toString();
+    ConsultarView consultar;
+    consultar.findChild<AvisoJaConsultado *>()->definirHoje([hoje] { return hoje; });
+    consultar.show();
+    esperarPintada(&consultar);
+    auto *documento = consultar.findChild<QLineEdit *>(QStringLiteral("documento"));
+    QList<double> completa, incompleta;
+    for (int i = 0; i < kVezes * 3; ++i) {
+        documento->clear();
+        documento->setFocus();
+        QTest::keyClicks(documento, cpf.left(9));
+        t.restart();
+        QTest::keyClick(documento, cpf.at(9).toLatin1());
+        QCoreApplication::processEvents();
+        incompleta << t.nsecsElapsed() / 1e3;
+        t.restart();
+        QTest::keyClick(documento, cpf.at(10).toLatin1());
+        QCoreApplication::processEvents();
+        completa << t.nsecsElapsed() / 1e3;
+    }
+    if (!consultar.findChild<AvisoJaConsultado *>()->isVisible())
+        std::fprintf(stderr, "o aviso não apareceu para %s\n", qPrintable(cpf));
+    std::printf("tecla_cpf_incompleto_%d: %.0f us\n", n, ArquivoRealista::mediana(incompleta));
+    std::printf("tecla_cpf_completo_%d: %.0f us\n", n, ArquivoRealista::mediana(completa));
     std::fflush(stdout);
+}
+
+// What this machine charges for memory written for the first time (a page fault per 4 KiB page): the history
+// has to write all of its rows into such memory at its first show, the bare query writes nothing that stays.
+double custoDaMemoriaNova()
+{
+    const size_t bytes = size_t(32) << 20;
+    QList<double> tempos;
+    for (int i = 0; i < 3; ++i) {
+        char *p = static_cast<char *>(std::malloc(bytes));
+        QElapsedTimer t;
+        t.start();
+        for (size_t k = 0; k < bytes; k += 4096)
+            p[k] = char(k);
+        tempos << t.nsecsElapsed() / 1e6 / 32.0;
+        std::free(p);
+    }
+    return ArquivoRealista::mediana(tempos);
 }
 
 } // namespace
@@ -123,8 +308,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("TarvelaBench"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QStandardPaths::setTestModeEnabled(true);
+    // No remembered column widths: the screen sizes its columns as on a first run.
+    QSettings().clear();
+    std::printf("memoria_nova: %.2f ms/MB\n", custoDaMemoriaNova());
 
-    // One size can be given to look at it alone (for a profiler).
     if (argc > 1) {
         medir(QString::fromLatin1(argv[1]).toInt());
     } else {
@@ -137,5 +324,6 @@ int main(int argc, char *argv[])
     getrusage(RUSAGE_SELF, &uso);
     std::printf("memoria_pico: %.1f MB\n", uso.ru_maxrss / 1024.0);
 #endif
+    ArquivoRealista::apagarBanco();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "abertura.h"
 #include "bureau_de_treino.h"
+#include "cadastro_de_treino.h"
 #include "consultas.h"
 #include "db_local.h"
 #include "pasta_programa.h"
@@ -61,6 +62,12 @@ int main(int argc, char *argv[])
     site.publicar(QStringLiteral("tarvela"), QStringLiteral("0.2.0"), QStringLiteral("Relatórios em PDF mais leves."));
     BrivelVersao::usarTempos({3000, 43200000, 20000});
 
+    Testes::ServicoFalso servico;
+    if (!CadastroDeTreino::iniciar(servico, saida)) {
+        saida << "Não foi possível abrir o servidor do cadastro de mentira em 127.0.0.1.\n";
+        return 1;
+    }
+
     QString erro;
     if (!prepararOperador(&erro)) {
         saida << "Não foi possível preparar o banco de dados da demonstração: " << erro << "\n";
@@ -73,7 +80,9 @@ int main(int argc, char *argv[])
           << "  CPF sem restrições:  529.982.247-25 (ou qualquer outro CPF válido)\n"
           << "  CPF com restrições:  111.444.777-35\n"
           << "  CNPJ de empresa:     11.222.333/0001-81\n"
-          << "Site de download de mentira em " << site.origem().toString() << " (anuncia a versão 0.2.0)\n";
+          << "Site de download de mentira em " << site.origem().toString() << " (anuncia a versão 0.2.0)\n"
+          << "Cadastro (Meu cadastro) num servidor de mentira em " << servico.origem().toString()
+          << ": os e-mails com o código de confirmação aparecem aqui.\n";
     saida.flush();
 
     return Abertura::executar(app);

@@ -1,3 +1,4 @@
+#include "aviso_ja_consultado.h"
 #include "bureau_falso.h"
 #include "consultar_regras.h"
 #include "consultar_view.h"
@@ -6,6 +7,7 @@
 #include "db_local.h"
 #include "largura_campo.h"
 #include "dialogo_modal.h"
+#include "ja_consultado.h"
 #include "pasta_programa.h"
 #include "respostas_spc.h"
 #include "spc_origens.h"
@@ -607,6 +609,17 @@ private Q_SLOTS:
         QCOMPARE(retorno(v)->text(), QString());
         QVERIFY(!botaoConsultar(v)->isEnabled());
         QCOMPARE(v.focusWidget(), documento(v));
+
+        // Typing the same document again, a few days later, tells it was consulted, before paying again.
+        auto *aviso = v.findChild<AvisoJaConsultado *>(QStringLiteral("jaConsultado"));
+        aviso->definirHoje([dia = r.data.date()] { return dia.addDays(3); });
+        QVERIFY(!aviso->isVisible());
+        for (const QChar d : doc)
+            QTest::keyClick(documento(v), d.toLatin1());
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(aviso->text(), JaConsultado::texto({c.id, c.consultadoEm, c.protocolo}));
+        QVERIFY(botaoConsultar(v)->isEnabled());
+        QCOMPARE(bureau.quantidade(), 1);
     }
 };
 

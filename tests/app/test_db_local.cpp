@@ -184,7 +184,8 @@ private Q_SLOTS:
 
         QCOMPARE(linhas("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
                  (QStringList{"table|cfg_app", "table|consultas", "table|credito_config",
-                              "index|idx_consultas_data", "index|idx_consultas_documento"}));
+                              "index|idx_consultas_data", "index|idx_consultas_documento",
+                              "index|idx_consultas_lista"}));
         // cid|name|type|notnull|dflt_value|pk
         QCOMPARE(linhas("PRAGMA table_info(cfg_app)"),
                  (QStringList{"0|chave|TEXT|0||1", "1|valor|TEXT|0||0"}));
@@ -201,6 +202,10 @@ private Q_SLOTS:
                               "12|resposta_gz_b64|TEXT|0|''|0"}));
         QCOMPARE(linhas("PRAGMA index_info(idx_consultas_documento)"), QStringList{"0|2|documento"});
         QCOMPARE(linhas("PRAGMA index_info(idx_consultas_data)"), QStringList{"0|11|consultado_em"});
+        // The history's list reads this index alone, in the list's order.
+        QCOMPARE(linhas("PRAGMA index_info(idx_consultas_lista)"),
+                 (QStringList{"0|11|consultado_em", "1|0|id", "2|1|nome", "3|2|documento", "4|7|restricao",
+                              "5|6|protocolo", "6|5|ambiente"}));
 
         // The constraints do their job: one settings row only, ids never reused.
         QSqlQuery q;

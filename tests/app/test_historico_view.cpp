@@ -1,12 +1,16 @@
+#include "busca_historico.h"
 #include "colunas_tabela.h"
 #include "consultas.h"
+#include "consultas_de_teste.h"
+#include "consultas_lista.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
+#include "historico_modelo.h"
 #include "historico_view.h"
-#include "item_ordenavel.h"
 #include "pasta_programa.h"
 
 #include <QAbstractButton>
+#include <QBrush>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,41 +35,47 @@ namespace {
 Consulta consulta(const QString &nome, const QString &documento, const QString &quando, bool restricao = false,
                   const QString &ambiente = QStringLiteral("producao"))
 {
-    Consulta c;
-    c.nome = nome;
-    c.documento = documento;
-    c.tipo = documento.size() == 14 ? QStringLiteral("J") : QStringLiteral("F");
-    c.produto = QStringLiteral("643");
-    c.ambiente = ambiente;
-    c.protocolo = QStringLiteral("P-") + documento.right(4);
-    c.restricao = restricao;
-    c.consultadoEm = quando;
-    return c;
+    return Testes::consultaDeTeste(nome, documento, quando, restricao, ambiente);
 }
 
 qint64 gravar(const Consulta &c, const QByteArray &resposta = QByteArray())
 {
-    QString erro;
-    const qint64 id = Consultas::gravar(c, resposta, &erro);
-    if (id == 0)
-        qWarning("gravar: %s", qPrintable(erro));
-    return id;
+    return Testes::gravarConsulta(c, resposta);
 }
 
-QStringList coluna(const QTableWidget *t, int c)
+QStringList coluna(const QAbstractItemModel *m, int c, int papel = Qt::DisplayRole)
 {
     QStringList textos;
-    for (int r = 0; r < t->rowCount(); ++r)
-        textos << t->item(r, c)->text();
+    for (int r = 0; r < m->rowCount(); ++r)
+        textos << m->index(r, c).data(papel).toString();
     return textos;
 }
 
-QList<qint64> ids(const QTableWidget *t)
+QStringList coluna(const QTableView *t, int c, int papel = Qt::DisplayRole)
+{
+    return coluna(t->model(), c, papel);
+}
+
+QList<qint64> ids(const QAbstractItemModel *m)
 {
     QList<qint64> lista;
-    for (int r = 0; r < t->rowCount(); ++r)
-        lista << t->item(r, 0)->data(Qt::UserRole).toLongLong();
+    for (int r = 0; r < m->rowCount(); ++r)
+        lista << m->index(r, 0).data(Qt::UserRole).toLongLong();
     return lista;
+}
+
+QList<qint64> ids(const QTableView *t)
+{
+    return ids(t->model());
+}
+
+// The screen as the user first sees it: shown, which is when it reads the archive.
+QTableView *mostrar(HistoricoView &tela)
+{
+    tela.show();
+    if (!QTest::qWaitForWindowExposed(&tela))
+        qWarning("a tela não apareceu");
+    return tela.findChild<QTableView *>(QStringLiteral("tabela"));
 }
 
 } // namespace
@@ -97,42 +108,58 @@ private Q_SLOTS:
 
     void celulasDeUmaLinha()
     {
-        Consulta c = consulta(QStringLiteral("Ângela Souza"), QStringLiteral("12345678909"),
-                              QStringLiteral("2024-03-05 14:07:00"), true, QStringLiteral("treinamento"));
-        c.id = 42;
-        const QList<QTableWidgetItem *> itens = HistoricoView::celulas(c);
-        QCOMPARE(itens.size(), 6);
+        const qint64 id = gravar(consulta(QStringLiteral("Ângela Souza"), QStringLiteral("12345678909"),
+                                          QStringLiteral("2024-03-05 14:07:00"), true, QStringLiteral("treinamento")));
+        Consulta outra = consulta(QStringLiteral("Bruno"), QStringLiteral("52998224725"), QStringLiteral("05/03/2024"));
+        const qint64 idOutra = gravar(outra);
+        HistoricoModelo modelo;
+        modelo.recarregar();
+        QCOMPARE(modelo.columnCount(), 6);
+        QCOMPARE(ids(&modelo), (QList<qint64>{id, idOutra}));  // a time that is not a date sorts as its text
+
         const QStringList textos{QStringLiteral("05/03/2024 14h07"), QStringLiteral("Ângela Souza"),
                                  QStringLiteral("123.456.789-09"), QStringLiteral("Com restrições"),
                                  QStringLiteral("P-8909"), QStringLiteral("Teste")};
-        const QStringList chaves{QStringLiteral("2024-03-05 14:07:00000000000042"), QStringLiteral("ângela souza"),
-                                 QStringLiteral("12345678909"), QStringLiteral("1"), QStringLiteral("P-8909"),
-                                 QStringLiteral("Teste")};
+        const QStringList chaves{QStringLiteral("2024-03-05 14:07:00") + QString::number(id).rightJustified(12, '0'),
+                                 QStringLiteral("ângela souza"), QStringLiteral("12345678909"), QStringLiteral("1"),
+                                 QStringLiteral("P-8909"), QStringLiteral("Teste")};
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(itens.at(i)->text(), textos.at(i));
-            QCOMPARE(itens.at(i)->data(ItemOrdenavel::PapelChave).toString(), chaves.at(i));
+            QCOMPARE(modelo.index(0, i).data().toString(), textos.at(i));
+            QCOMPARE(modelo.index(0, i).data(HistoricoModelo::PapelChave).toString(), chaves.at(i));
         }
-        QCOMPARE(itens.at(0)->data(Qt::UserRole).toLongLong(), qint64(42));
-        QCOMPARE(itens.at(3)->foreground().color(), QColor(QStringLiteral("#d64545")));
+        QCOMPARE(modelo.index(0, 0).data(Qt::UserRole).toLongLong(), id);
+        QCOMPARE(modelo.idDaLinha(0), id);
+        QCOMPARE(modelo.index(0, 3).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(QStringLiteral("#d64545")));
         QColor fundo(QStringLiteral("#d64545"));
         fundo.setAlpha(40);
-        QCOMPARE(itens.at(3)->background().color(), fundo);
-        qDeleteAll(itens);
+        QCOMPARE(modelo.index(0, 3).data(Qt::BackgroundRole).value<QBrush>().color(), fundo);
+        QVERIFY(!modelo.index(0, 1).data(Qt::ForegroundRole).isValid());
 
-        c.restricao = false;
-        c.ambiente = QStringLiteral("producao");
-        c.consultadoEm = QStringLiteral("05/03/2024");
-        const QList<QTableWidgetItem *> outra = HistoricoView::celulas(c);
-        QCOMPARE(outra.at(0)->text(), QString()); // a time that does not parse shows nothing
-        QCOMPARE(outra.at(3)->text(), QStringLiteral("Sem restrições"));
-        QCOMPARE(outra.at(3)->data(ItemOrdenavel::PapelChave).toString(), QStringLiteral("0"));
-        QCOMPARE(outra.at(3)->foreground().color(), QColor(QStringLiteral("#2f9e44")));
-        QCOMPARE(outra.at(5)->text(), QStringLiteral("Produção"));
-        qDeleteAll(outra);
+        QCOMPARE(modelo.index(1, 0).data().toString(), QString()); // a time that does not parse shows nothing
+        QCOMPARE(modelo.index(1, 3).data().toString(), QStringLiteral("Sem restrições"));
+        QCOMPARE(modelo.index(1, 3).data(HistoricoModelo::PapelChave).toString(), QStringLiteral("0"));
+        QCOMPARE(modelo.index(1, 3).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(QStringLiteral("#2f9e44")));
+        QCOMPARE(modelo.index(1, 5).data().toString(), QStringLiteral("Produção"));
+
+        const QStringList titulos{"Consultado em", "Nome", "CPF/CNPJ", "Resultado", "Protocolo", "Ambiente"};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(modelo.headerData(i, Qt::Horizontal).toString(), titulos.at(i));
     }
 
-    void itemOrdenaComoLocaleAwareCompare()
+    // Every text column sorts as QString::localeAwareCompare orders its key; equal keys keep the archive's order.
+    void ordenacaoSegueLocaleAwareCompare_data()
     {
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<int>("sentido");
+        QTest::newRow("nome, crescente") << 1 << int(Qt::AscendingOrder);
+        QTest::newRow("nome, decrescente") << 1 << int(Qt::DescendingOrder);
+        QTest::newRow("protocolo, crescente") << 4 << int(Qt::AscendingOrder);
+        QTest::newRow("documento, decrescente") << 2 << int(Qt::DescendingOrder);
+    }
+    void ordenacaoSegueLocaleAwareCompare()
+    {
+        QFETCH(int, coluna);
+        QFETCH(int, sentido);
         const QStringList chaves{QStringLiteral("ana"),   QStringLiteral("Ana"),    QStringLiteral("ângela"),
                                  QStringLiteral("angela"), QStringLiteral("Álvaro"), QStringLiteral("alvaro"),
                                  QStringLiteral("zé"),     QStringLiteral("ze"),     QStringLiteral("Zeca"),
@@ -140,19 +167,68 @@ private Q_SLOTS:
                                  QStringLiteral("9"),      QStringLiteral("a-b"),    QStringLiteral("a b"),
                                  QStringLiteral("ab"),     QString(),                QStringLiteral("ção"),
                                  QStringLiteral("cao"),    QStringLiteral("Çedilha")};
-        for (const QString &a : chaves) {
-            for (const QString &b : chaves) {
-                ItemOrdenavel ia(QString(), a);
-                ItemOrdenavel ib(QString(), b);
-                QVERIFY2((ia < ib) == (a.localeAwareCompare(b) < 0), qPrintable(a + QStringLiteral(" / ") + b));
-            }
+        struct Registro {
+            qint64 id;
+            QString chave;
+        };
+        QList<Registro> esperado;
+        for (const QString &chave : chaves) {
+            Consulta c = consulta(chave, chave, QStringLiteral("2024-01-01 08:00:00"));
+            c.protocolo = chave;
+            esperado.prepend({gravar(c), coluna == 1 ? chave.toLower() : chave});  // the archive lists the newest first
         }
-        // A key changed after the first comparison is used from then on.
-        ItemOrdenavel x(QString(), QStringLiteral("b"));
-        ItemOrdenavel y(QString(), QStringLiteral("c"));
-        QVERIFY(x < y);
-        x.setData(ItemOrdenavel::PapelChave, QStringLiteral("d"));
-        QVERIFY(y < x);
+        const auto menor = [](const Registro &a, const Registro &b) { return a.chave.localeAwareCompare(b.chave) < 0; };
+        if (sentido == Qt::AscendingOrder)
+            std::stable_sort(esperado.begin(), esperado.end(), menor);
+        else
+            std::stable_sort(esperado.begin(), esperado.end(), [&menor](const Registro &a, const Registro &b) {
+                return menor(b, a);
+            });
+        QList<qint64> idsEsperados;
+        for (const Registro &r : esperado)
+            idsEsperados << r.id;
+
+        HistoricoModelo modelo;
+        modelo.recarregar();
+        modelo.sort(coluna, Qt::SortOrder(sentido));
+        QCOMPARE(ids(&modelo), idsEsperados);
+
+        // A row recorded later is compared by its own key, and goes before the rows it ties with.
+        Consulta nova = consulta(QStringLiteral("Ana"), QStringLiteral("Ana"), QStringLiteral("2024-01-01 08:00:00"));
+        nova.protocolo = nova.nome;
+        const qint64 idNova = gravar(nova);
+        modelo.acrescentarNovas();
+        const QString chaveNova = coluna == 1 ? QStringLiteral("ana") : QStringLiteral("Ana");
+        int onde = 0;
+        while (onde < esperado.size()
+               && (sentido == Qt::AscendingOrder ? esperado.at(onde).chave.localeAwareCompare(chaveNova) < 0
+                                                 : chaveNova.localeAwareCompare(esperado.at(onde).chave) < 0))
+            ++onde;
+        idsEsperados.insert(onde, idNova);
+        QCOMPARE(ids(&modelo), idsEsperados);
+    }
+
+    // The time column sorts by the stored text and the id, which for the stored form is the collation's order.
+    void ordemDoTempoIgualAColacao()
+    {
+        const QStringList tempos{"2023-12-31 23:59:59", "2024-01-01 00:00:00", "2024-01-01 00:00:01", "2024-10-01 09:00:00",
+                                 "2024-02-01 10:00:00", "2024-02-01 10:00:00", "2024-02-01 09:59:59", "1999-05-05 05:05:05"};
+        QList<qint64> porColacao;
+        QHash<qint64, QString> chaves;
+        for (const QString &t : tempos) {
+            const qint64 id = gravar(consulta(QStringLiteral("x"), QStringLiteral("11144477735"), t));
+            porColacao << id;
+            chaves.insert(id, t + QString::number(id).rightJustified(12, '0'));
+        }
+        std::sort(porColacao.begin(), porColacao.end(),
+                  [&](qint64 a, qint64 b) { return chaves.value(a).localeAwareCompare(chaves.value(b)) < 0; });
+        HistoricoModelo modelo;
+        modelo.recarregar();
+        modelo.sort(0, Qt::AscendingOrder);
+        QCOMPARE(ids(&modelo), porColacao);
+        modelo.sort(0, Qt::DescendingOrder);
+        std::reverse(porColacao.begin(), porColacao.end());
+        QCOMPARE(ids(&modelo), porColacao);
     }
 
     void ordemInicialEOrdenacao()
@@ -167,26 +243,45 @@ private Q_SLOTS:
                                          QStringLiteral("2023-12-31 23:59:59")));
 
         HistoricoView tela;
-        auto *tabela = tela.findChild<QTableWidget *>(QStringLiteral("tabela"));
+        QTableView *tabela = mostrar(tela);
         QVERIFY(tabela);
         // Newest first; the same second ordered by id, the later one on top.
         QCOMPARE(ids(tabela), (QList<qint64>{c, b, a, d}));
         QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(), QStringLiteral("4 consulta(s)"));
 
-        tabela->sortItems(1, Qt::AscendingOrder);
+        tabela->sortByColumn(1, Qt::AscendingOrder);
         QCOMPARE(coluna(tabela, 1), (QStringList{QStringLiteral("Álvaro Lima"), QStringLiteral("bruno Costa"),
                                                  QStringLiteral("maria Silva"), QStringLiteral("MARIA SOUZA")}));
 
-        tabela->sortItems(3, Qt::DescendingOrder);
+        tabela->sortByColumn(3, Qt::DescendingOrder);
         QCOMPARE(coluna(tabela, 3).mid(0, 2), QStringList(2, QStringLiteral("Com restrições")));
         QCOMPARE(coluna(tabela, 3).mid(2), QStringList(2, QStringLiteral("Sem restrições")));
+        tabela->sortByColumn(5, Qt::AscendingOrder);
+        QCOMPARE(coluna(tabela, 5), QStringList(4, QStringLiteral("Produção")));
+
+        // A click on a title sorts by it, a second click turns the direction.
+        QHeaderView *cabecalho = tabela->horizontalHeader();
+        const QPoint titulo(cabecalho->sectionViewportPosition(2) + 5, cabecalho->height() / 2);
+        QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, titulo);
+        QCOMPARE(cabecalho->sortIndicatorSection(), 2);
+        const QStringList docs = coluna(tabela, 2, HistoricoModelo::PapelChave);
+        QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, titulo);
+        QStringList invertidos = docs;
+        std::reverse(invertidos.begin(), invertidos.end());
+        QCOMPARE(coluna(tabela, 2, HistoricoModelo::PapelChave), invertidos);
+        QStringList ordenados = docs;
+        std::sort(ordenados.begin(), ordenados.end());
+        QVERIFY(docs == ordenados || invertidos == ordenados);
 
         // The user's column and direction survive a search at every keystroke.
-        tabela->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+        cabecalho->setSortIndicator(1, Qt::DescendingOrder);
         auto *busca = tela.findChild<QLineEdit *>(QStringLiteral("busca"));
         QTest::keyClicks(busca, QStringLiteral("mar"));
-        QCOMPARE(tabela->horizontalHeader()->sortIndicatorSection(), 1);
-        QCOMPARE(tabela->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(cabecalho->sortIndicatorSection(), 1);
+        QCOMPARE(cabecalho->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(coluna(tabela, 1), (QStringList{QStringLiteral("MARIA SOUZA"), QStringLiteral("maria Silva")}));
+        // ... and a full read of the archive.
+        tela.carregar();
         QCOMPARE(coluna(tabela, 1), (QStringList{QStringLiteral("MARIA SOUZA"), QStringLiteral("maria Silva")}));
     }
 
@@ -204,6 +299,12 @@ private Q_SLOTS:
                                                      << QStringLiteral("1 consulta(s)");
         QTest::newRow("CNPJ mascarado") << QStringLiteral("11.222.333/0001-81")
                                         << QStringList{QStringLiteral("Empresa X")} << QStringLiteral("1 consulta(s)");
+        QTest::newRow("sem acento acha com acento") << QStringLiteral("joao conceicao")
+                                                    << QStringList{QStringLiteral("João Conceição")}
+                                                    << QStringLiteral("1 consulta(s)");
+        QTest::newRow("ângela minúsculo acha ÂNGELA") << QStringLiteral("ângela d'á")
+                                                      << QStringList{QStringLiteral("ÂNGELA D’ÁVILA")}
+                                                      << QStringLiteral("1 consulta(s)");
         QTest::newRow("nada") << QStringLiteral("zzz") << QStringList() << QStringLiteral("nenhuma consulta");
     }
 
@@ -215,15 +316,50 @@ private Q_SLOTS:
         gravar(consulta(QStringLiteral("Maria Silva"), QStringLiteral("11144477735"), QStringLiteral("2024-01-01 08:00:00")));
         gravar(consulta(QStringLiteral("MARIA SOUZA"), QStringLiteral("52998224725"), QStringLiteral("2024-01-02 08:00:00")));
         gravar(consulta(QStringLiteral("Empresa X"), QStringLiteral("11222333000181"), QStringLiteral("2024-01-03 08:00:00")));
+        gravar(consulta(QStringLiteral("João Conceição"), QStringLiteral("39053344705"), QStringLiteral("2023-01-03 08:00:00")));
+        gravar(consulta(QStringLiteral("ÂNGELA D’ÁVILA"), QStringLiteral("86288366757"), QStringLiteral("2023-01-04 08:00:00")));
 
         HistoricoView tela;
-        auto *tabela = tela.findChild<QTableWidget *>(QStringLiteral("tabela"));
+        QTableView *tabela = mostrar(tela);
         tabela->selectRow(0);
+        QVERIFY(tela.findChild<QPushButton *>(QStringLiteral("abrir"))->isEnabled());
+        const int leituras = Consultas::leiturasDaLista();
         tela.findChild<QLineEdit *>(QStringLiteral("busca"))->setText(busca);
         QCOMPARE(coluna(tabela, 1), nomes);
         QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(), contador);
-        // A reload drops the selection, so nothing is open-able until a row is picked.
+        // The search runs over the rows already read.
+        QCOMPARE(Consultas::leiturasDaLista(), leituras);
+        // A new search drops the selection, so nothing is open-able until a row is picked.
         QVERIFY(!tela.findChild<QPushButton *>(QStringLiteral("abrir"))->isEnabled());
+        tela.findChild<QLineEdit *>(QStringLiteral("busca"))->clear();
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(), QStringLiteral("5 consulta(s)"));
+    }
+
+    // Typing a name letter by letter, then taking letters back, always shows what a fresh search would.
+    void digitandoEApagando()
+    {
+        const QStringList nomes{"Maria Silva", "Mário Souza", "MARINA D'ÁVILA", "Marta", "Ana Maria", "Rosa Mar",
+                                "Túlio Neves"};
+        for (int i = 0; i < nomes.size(); ++i)
+            gravar(consulta(nomes.at(i), QStringLiteral("1114447773") + QString::number(i),
+                            QStringLiteral("2024-01-0%1 08:00:00").arg(i + 1)));
+        HistoricoView tela;
+        QTableView *tabela = mostrar(tela);
+        auto *busca = tela.findChild<QLineEdit *>(QStringLiteral("busca"));
+        const auto esperado = [&nomes](const QString &texto) {
+            QStringList r;
+            for (int i = nomes.size() - 1; i >= 0; --i) {
+                if (BuscaHistorico::acha(texto, nomes.at(i), QStringLiteral("1114447773") + QString::number(i)))
+                    r << nomes.at(i);
+            }
+            return r;
+        };
+        busca->setFocus();
+        for (const char *passo : {"m", "ma", "mar", "mari", "maria", "maria ", "maria s", "maria", "mar", "m", "",
+                                     "3", "35", "3", "a", "a3", "a", "", "e", "e3", "e"}) {
+            busca->setText(passo);
+            QCOMPARE(coluna(tabela, 1), esperado(passo));
+        }
     }
 
     void reabrirUmaConsulta()
@@ -234,14 +370,12 @@ private Q_SLOTS:
                                             QStringLiteral("2024-05-01 08:00:00")), resposta);
         HistoricoView tela;
         tela.resize(900, 600);
-        tela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tela));
-        auto *tabela = tela.findChild<QTableWidget *>(QStringLiteral("tabela"));
+        QTableView *tabela = mostrar(tela);
         auto *abrir = tela.findChild<QPushButton *>(QStringLiteral("abrir"));
         QVERIFY(!abrir->isEnabled());
         tabela->selectRow(0);
         QVERIFY(abrir->isEnabled());
-        QCOMPARE(tabela->item(0, 0)->data(Qt::UserRole).toLongLong(), nova);
+        QCOMPARE(tabela->model()->index(0, 0).data(Qt::UserRole).toLongLong(), nova);
 
         // The button and a double-click open the same stored consultation.
         QStringList titulos;
@@ -252,7 +386,7 @@ private Q_SLOTS:
         Testes::aoAbrirModal(fechar);
         QTest::mouseClick(abrir, Qt::LeftButton);
         Testes::aoAbrirModal(fechar);
-        const QRect celula = tabela->visualItemRect(tabela->item(0, 1));
+        const QRect celula = tabela->visualRect(tabela->model()->index(0, 1));
         // A real double-click starts with a press, which the view needs to accept the double-click.
         QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {}, celula.center());
         QTest::mouseDClick(tabela->viewport(), Qt::LeftButton, {}, celula.center());
@@ -268,7 +402,123 @@ private Q_SLOTS:
         });
         QTest::mouseClick(abrir, Qt::LeftButton);
         QCOMPARE(aviso, QStringLiteral("Histórico|Esta consulta não foi encontrada."));
-        QCOMPARE(tabela->rowCount(), 2);
+        QCOMPARE(tabela->model()->rowCount(), 2);
+    }
+
+    // Sorting moves the rows, not the user's choice: the same consultation stays selected.
+    void ordenarMantemAEscolha()
+    {
+        const qint64 zelia = gravar(consulta(QStringLiteral("Zélia"), QStringLiteral("11144477735"),
+                                             QStringLiteral("2024-01-03 08:00:00")));
+        gravar(consulta(QStringLiteral("Bruno"), QStringLiteral("52998224725"), QStringLiteral("2024-01-02 08:00:00")));
+        gravar(consulta(QStringLiteral("Carla"), QStringLiteral("39053344705"), QStringLiteral("2024-01-01 08:00:00")));
+        HistoricoView tela;
+        QTableView *tabela = mostrar(tela);
+        tabela->selectRow(2);  // Carla, the oldest
+        const qint64 antes = ids(tabela).at(2);
+        tabela->sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(ids(tabela).at(0), zelia);
+        QCOMPARE(tabela->currentIndex().row(), 1);
+        QCOMPARE(tabela->model()->index(tabela->currentIndex().row(), 0).data(Qt::UserRole).toLongLong(), antes);
+        QCOMPARE(tabela->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(tabela->selectionModel()->selectedRows().first().row(), tabela->currentIndex().row());
+        QVERIFY(tela.findChild<QPushButton *>(QStringLiteral("abrir"))->isEnabled());
+    }
+
+    // Nothing is read before the screen is first shown; later shows read nothing again.
+    void soLeAoAparecer()
+    {
+        gravar(consulta(QStringLiteral("Maria Silva"), QStringLiteral("11144477735"), QStringLiteral("2024-01-01 08:00:00")));
+        const int leituras = Consultas::leiturasDaLista();
+        HistoricoView tela;
+        auto *tabela = tela.findChild<QTableView *>(QStringLiteral("tabela"));
+        QCOMPARE(Consultas::leiturasDaLista(), leituras);
+        QCOMPARE(tabela->model()->rowCount(), 0);
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(), QString());
+        // New consultations before the first show wait for it.
+        tela.acrescentarNovas();
+        QCOMPARE(Consultas::leiturasDaLista(), leituras);
+
+        mostrar(tela);
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+        QCOMPARE(tabela->model()->rowCount(), 1);
+        tela.hide();
+        tela.show();
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+    }
+
+    // A consultation recorded while the screen is loaded comes in where the user's sort and search put it.
+    void novaConsultaEntraNaOrdem_data()
+    {
+        QTest::addColumn<int>("porColuna");
+        QTest::addColumn<int>("sentido");
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("quando");
+        QTest::addColumn<QStringList>("nomes");
+        const QString agora = QStringLiteral("2024-06-01 08:00:00");
+        QTest::newRow("a mais nova, no topo") << 0 << int(Qt::DescendingOrder) << "" << "Nova" << agora
+                                              << QStringList{"Nova", "Carla", "Bruno", "Ana"};
+        QTest::newRow("a mais nova, embaixo") << 0 << int(Qt::AscendingOrder) << "" << "Nova" << agora
+                                              << QStringList{"Ana", "Bruno", "Carla", "Nova"};
+        QTest::newRow("hora antiga vai ao seu lugar") << 0 << int(Qt::DescendingOrder) << "" << "Nova"
+                                                      << "2024-01-02 12:00:00"
+                                                      << QStringList{"Carla", "Nova", "Bruno", "Ana"};
+        QTest::newRow("por nome") << 1 << int(Qt::AscendingOrder) << "" << "Bia" << agora
+                                  << QStringList{"Ana", "Bia", "Bruno", "Carla"};
+        QTest::newRow("por nome, invertido") << 1 << int(Qt::DescendingOrder) << "" << "Zé" << agora
+                                             << QStringList{"Zé", "Carla", "Bruno", "Ana"};
+        QTest::newRow("fora da busca") << 1 << int(Qt::AscendingOrder) << "r" << "Zé" << agora
+                                       << QStringList{"Bruno", "Carla"};
+        QTest::newRow("dentro da busca") << 1 << int(Qt::AscendingOrder) << "r" << "Ártemis" << agora
+                                         << QStringList{"Ártemis", "Bruno", "Carla"};
+    }
+    void novaConsultaEntraNaOrdem()
+    {
+        QFETCH(int, porColuna);
+        QFETCH(int, sentido);
+        QFETCH(QString, busca);
+        QFETCH(QString, nome);
+        QFETCH(QString, quando);
+        QFETCH(QStringList, nomes);
+        gravar(consulta(QStringLiteral("Ana"), QStringLiteral("11144477735"), QStringLiteral("2024-01-01 08:00:00")));
+        gravar(consulta(QStringLiteral("Bruno"), QStringLiteral("52998224725"), QStringLiteral("2024-01-02 08:00:00")));
+        gravar(consulta(QStringLiteral("Carla"), QStringLiteral("39053344705"), QStringLiteral("2024-01-03 08:00:00")));
+        HistoricoView tela;
+        QTableView *tabela = mostrar(tela);
+        tabela->sortByColumn(porColuna, Qt::SortOrder(sentido));
+        tela.findChild<QLineEdit *>(QStringLiteral("busca"))->setText(busca);
+        const int leituras = Consultas::leiturasDaLista();
+
+        gravar(consulta(nome, QStringLiteral("86288366757"), quando));
+        tela.acrescentarNovas();
+        QCOMPARE(coluna(tabela, 1), nomes);
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(),
+                 QStringLiteral("%1 consulta(s)").arg(nomes.size()));
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+        // Nothing new: nothing changes.
+        tela.acrescentarNovas();
+        QCOMPARE(coluna(tabela, 1), nomes);
+    }
+
+    // A read that failed shows an empty table; the next consultation recorded brings every row.
+    void leituraQueFalhouVoltaComANovaConsulta()
+    {
+        for (int i = 0; i < 3; ++i)
+            gravar(consulta(QStringLiteral("Pessoa %1").arg(i), QStringLiteral("1114447773%1").arg(i),
+                            QStringLiteral("2024-01-0%1 08:00:00").arg(i + 1)));
+        QSqlQuery q;
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE consultas RENAME COLUMN protocolo TO protocolo_velho")));
+        HistoricoView tela;
+        QTableView *tabela = mostrar(tela);
+        QCOMPARE(tabela->model()->rowCount(), 0);
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(), QStringLiteral("nenhuma consulta"));
+
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE consultas RENAME COLUMN protocolo_velho TO protocolo")));
+        gravar(consulta(QStringLiteral("Nova"), QStringLiteral("52998224725"), QStringLiteral("2024-02-01 08:00:00")));
+        tela.acrescentarNovas();
+        QCOMPARE(coluna(tabela, 1), (QStringList{"Nova", "Pessoa 2", "Pessoa 1", "Pessoa 0"}));
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("contador"))->text(), QStringLiteral("4 consulta(s)"));
     }
 
     void larguraDasColunas()
@@ -276,16 +526,19 @@ private Q_SLOTS:
         {
             // An empty archive sizes to the titles but leaves the widths to be set up later.
             HistoricoView vazia;
-            auto *tabela = vazia.findChild<QTableWidget *>(QStringLiteral("tabela"));
+            auto *tabela = mostrar(vazia);
             QVERIFY(!tabela->property("colunasProntas").toBool());
             QVERIFY(!QSettings().contains(ColunasTabela::chave(tabela)));
             QCOMPARE(vazia.findChild<QLabel *>(QStringLiteral("contador"))->text(), QStringLiteral("nenhuma consulta"));
+            QVERIFY(!vazia.findChild<QPushButton *>(QStringLiteral("abrir"))->isEnabled());
+            const QFontMetrics medida(tabela->horizontalHeader()->font());
+            QVERIFY(tabela->columnWidth(0) >= medida.horizontalAdvance(QStringLiteral("Consultado em")));
         }
         gravar(consulta(QStringLiteral("Maria Silva"), QStringLiteral("11144477735"), QStringLiteral("2024-01-01 08:00:00")));
         QString chave;
         {
             HistoricoView tela;
-            auto *tabela = tela.findChild<QTableWidget *>(QStringLiteral("tabela"));
+            auto *tabela = mostrar(tela);
             QVERIFY(tabela->property("colunasProntas").toBool());
             chave = ColunasTabela::chave(tabela);
             QVERIFY(QRegularExpression(QStringLiteral("^colunas/[0-9a-f]{16}$")).match(chave).hasMatch());
@@ -295,13 +548,13 @@ private Q_SLOTS:
         }
         {
             HistoricoView outra;
-            QCOMPARE(outra.findChild<QTableWidget *>(QStringLiteral("tabela"))->columnWidth(1), 333);
+            QCOMPARE(mostrar(outra)->columnWidth(1), 333);
         }
         // A list of the wrong length (say, from before a column was added) is ignored.
         QSettings().setValue(chave, QVariantList{400, 400});
         {
             HistoricoView outra;
-            auto *tabela = outra.findChild<QTableWidget *>(QStringLiteral("tabela"));
+            auto *tabela = mostrar(outra);
             QVERIFY(tabela->columnWidth(1) != 400);
             QVERIFY(tabela->property("colunasProntas").toBool());
         }
@@ -311,7 +564,7 @@ private Q_SLOTS:
     {
         gravar(consulta(QStringLiteral("Maria Silva"), QStringLiteral("11144477735"), QStringLiteral("2024-01-01 08:00:00")));
         HistoricoView tela;
-        auto *tabela = tela.findChild<QTableWidget *>(QStringLiteral("tabela"));
+        auto *tabela = mostrar(tela);
         const int antes = tabela->columnWidth(0);
         QFont maior = tela.font();
         maior.setPointSizeF(maior.pointSizeF() + 6);
@@ -338,6 +591,11 @@ private Q_SLOTS:
         const QByteArray md5 = QCryptographicHash::hash("Nome|Data", QCryptographicHash::Md5).toHex();
         QCOMPARE(ColunasTabela::chave(&a), QStringLiteral("colunas/") + QString::fromLatin1(md5.left(16)));
         QVERIFY(ColunasTabela::chave(&a) != ColunasTabela::chave(&b));
+        // The history's own titles give the history's key.
+        HistoricoView tela;
+        QTableWidget mesmos(0, 6);
+        mesmos.setHorizontalHeaderLabels({"Consultado em", "Nome", "CPF/CNPJ", "Resultado", "Protocolo", "Ambiente"});
+        QCOMPARE(ColunasTabela::chave(tela.findChild<QTableView *>(QStringLiteral("tabela"))), ColunasTabela::chave(&mesmos));
     }
 };
 

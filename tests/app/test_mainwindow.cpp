@@ -1,18 +1,26 @@
-#include "sem_site_real.h"
 #include "ambiente_usuario.h"
+#include "api_http.h"
+#include "ativacao.h"
 #include "atualizador_falso.h"
 #include "botao_versao_nova.h"
+#include "cadastro_no_servico.h"
 #include "cfg_app.h"
 #include "configuracoes_view.h"
 #include "consultar_view.h"
 #include "consultas.h"
+#include "consultas_de_teste.h"
+#include "consultas_lista.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
 #include "gui_tema.h"
 #include "historico_view.h"
 #include "mainwindow.h"
+#include "meu_cadastro_view.h"
 #include "pasta_programa.h"
+#include "sem_site_real.h"
+#include "servico_falso.h"
 #include "site_download_falso.h"
+#include "temporizador.h"
 #include "versao_site.h"
 #include "versao_tempos.h"
 
@@ -26,8 +34,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QHeaderView>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +51,19 @@ QPushButton *botaoLateral(MainWindow &janela, const QString &texto)
 QStringList backups()
 {
     return QDir(DbLocal::pastaDeBackups()).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name);
+}
+
+const QString kSemCadastro = QStringLiteral("Fazer o cadastro\n(opcional)");
+const QString kConfirmar = QString::fromUtf8("\u2709\uFE0F Confirmar\no e-mail");
+
+QPushButton *botaoCadastro(MainWindow &janela)
+{
+    return janela.findChild<QPushButton *>(QStringLiteral("botaoCadastro"));
+}
+
+qint64 gravarConsulta(const QString &nome, const QString &quando)
+{
+    return Testes::gravarConsulta(Testes::consultaDeTeste(nome, QStringLiteral("12345678909"), quando));
 }
 
 QString pastaInstalador()
@@ -112,15 +134,16 @@ private Q_SLOTS:
         QCOMPARE(painel->width(), 200);
         QCOMPARE(ordemDoPainel(janela),
                  (QStringList{"<b style='font-size:20px'>Tarvela</b><br><span style='font-size:11px'>por Brivel</span>",
-                              "Consultar", "Histórico", "Configurações", "Sobre", "Sair"}));
+                              "Consultar", "Histórico", "Configurações", kSemCadastro, "Sobre", "Sair"}));
         // The help and exit buttons sit at the bottom of the panel.
         QVERIFY(botaoLateral(janela, QStringLiteral("Sair"))->geometry().bottom() > painel->height() - 30);
 
         auto *telas = janela.findChild<QStackedWidget *>(QStringLiteral("telas"));
-        QCOMPARE(telas->count(), 3);
+        QCOMPARE(telas->count(), 4);
         QVERIFY(qobject_cast<ConsultarView *>(telas->widget(0)));
         QVERIFY(qobject_cast<HistoricoView *>(telas->widget(1)));
         QVERIFY(qobject_cast<ConfiguracoesView *>(telas->widget(2)));
+        QVERIFY(qobject_cast<MeuCadastroView *>(telas->widget(3)));
         QCOMPARE(telas->currentIndex(), 0);
 
         QPushButton *consultar = botaoLateral(janela, QStringLiteral("Consultar"));
@@ -133,6 +156,15 @@ private Q_SLOTS:
         QVERIFY(!botaoLateral(janela, QStringLiteral("Sair"))->group());
         for (const QString &t : QStringList{"Consultar", "Histórico", "Configurações", "Sobre", "Sair"})
             QCOMPARE(botaoLateral(janela, t)->minimumHeight(), 34);
+
+        // The registration button: in the group with the registration screen's index, at the foot.
+        QPushButton *cadastro = botaoCadastro(janela);
+        QVERIFY(cadastro->isCheckable() && !cadastro->isChecked());
+        QCOMPARE(cadastro->group()->id(cadastro), 3);
+        QCOMPARE(cadastro->minimumHeight(), 48);
+        QCOMPARE(cadastro->toolTip(), QStringLiteral("O cadastro é gratuito e opcional: dá o login com senha e o "
+                                                     "\"Esqueci minha senha\""));
+        QVERIFY(botaoLateral(janela, QStringLiteral("Sobre"))->y() - cadastro->geometry().bottom() >= 8);
 
         // Nothing configured yet: the consult screen offers the way to the settings screen.
         auto *configurar = janela.findChild<QPushButton *>(QStringLiteral("botaoConfigurar"));
@@ -167,31 +199,190 @@ private Q_SLOTS:
         // A further screen is one call: its button goes under the others, above "Sobre".
         auto *outra = new QLabel(QStringLiteral("outra"));
         const int indice = janela.adicionarTela(QStringLiteral("Outra"), outra);
-        QCOMPARE(indice, 3);
+        QCOMPARE(indice, 4);
         QTRY_COMPARE(ordemDoPainel(janela).mid(1),
-                     (QStringList{"Consultar", "Histórico", "Configurações", "Outra", "Sobre", "Sair"}));
+                     (QStringList{"Consultar", "Histórico", "Configurações", "Outra", kSemCadastro, "Sobre", "Sair"}));
         QTest::mouseClick(botaoLateral(janela, QStringLiteral("Outra")), Qt::LeftButton);
         QCOMPARE(telas->currentWidget(), outra);
         QVERIFY(!historico->isChecked());
+
+        QTest::mouseClick(botaoCadastro(janela), Qt::LeftButton);
+        QVERIFY(qobject_cast<MeuCadastroView *>(telas->currentWidget()));
+        QVERIFY(botaoCadastro(janela)->isChecked());
+        janela.mostrarTela(0);
+        QVERIFY(!botaoCadastro(janela)->isChecked());
     }
 
-    void consultaGravadaRecarregaOHistorico()
+    void botaoDoCadastro_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("confirmado");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("altura");
+        QTest::newRow("sem cadastro") << QString() << QString() << kSemCadastro << 48;
+        QTest::newRow("pendente") << "tk" << "0" << kConfirmar << 48;
+        QTest::newRow("confirmado") << "tk" << "1" << QStringLiteral("Meu cadastro") << 34;
+    }
+    void botaoDoCadastro()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, confirmado);
+        QFETCH(QString, texto);
+        QFETCH(int, altura);
+        Testes::CasaTemporaria casa;
+        ApiHttp::gravarToken(token);
+        CfgApp::salvar(QStringLiteral("email_confirmado"), confirmado);
+        MainWindow janela;
+        QCOMPARE(botaoCadastro(janela)->text(), texto);
+        QCOMPARE(botaoCadastro(janela)->minimumHeight(), altura);
+    }
+
+    // The registration screen signals a change: the settings screen reloads, the button follows.
+    void cadastroMudouAtualiza()
     {
         Testes::CasaTemporaria casa;
         MainWindow janela;
-        auto *tabela = janela.findChild<HistoricoView *>()->findChild<QTableWidget *>(QStringLiteral("tabela"));
-        QVERIFY(tabela);
-        QCOMPARE(tabela->rowCount(), 0);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto *configuracoes = janela.findChild<ConfiguracoesView *>();
+        auto *alterar = configuracoes->findChild<QPushButton *>(QStringLiteral("alterar"));
+        QTest::mouseClick(alterar, Qt::LeftButton);
+        QVERIFY(!alterar->isEnabled());
 
-        ConsultaCredito::Consulta c;
-        c.nome = QStringLiteral("Maria");
-        c.documento = QStringLiteral("12345678909");
-        c.tipo = QStringLiteral("F");
-        c.consultadoEm = QStringLiteral("2024-03-05 14:07:00");
-        QVERIFY(Consultas::gravar(c, QByteArray("{}")) > 0);
-        QCOMPARE(tabela->rowCount(), 0);
+        ApiHttp::gravarToken(QStringLiteral("tk"));
+        Ativacao::gravarEmailConfirmado(true);
+        Q_EMIT janela.findChild<MeuCadastroView *>()->cadastroMudou();
+        QVERIFY(alterar->isEnabled());
+        QCOMPARE(botaoCadastro(janela)->text(), QStringLiteral("Meu cadastro"));
+        QCOMPARE(botaoCadastro(janela)->minimumHeight(), 34);
+    }
+
+    // While the e-mail waits for confirmation the window asks the service every 30 s; once the
+    // service has it confirmed, the button turns into "Meu cadastro" with no user action.
+    void consultaDoEmail()
+    {
+        Testes::CasaTemporaria casa;
+        Testes::ServicoFalso servico;
+        QVERIFY(servico.iniciar());
+        qputenv("TARVELA_API", servico.origem().toString().toUtf8());
+
+        {
+            // Not registered: the poll sends nothing.
+            MainWindow janela;
+            auto *consulta = janela.findChild<QTimer *>(QStringLiteral("consultaEmail"));
+            QVERIFY(consulta);
+            QCOMPARE(consulta->interval(), 30000);
+            QVERIFY(consulta->isActive() && !consulta->isSingleShot());
+            Testes::disparar(consulta);
+            QTest::qWait(100);
+            QCOMPARE(servico.quantidade(), 0);
+        }
+
+        Ativacao::gravarCadastro(Testes::cadastroDeTeste);
+        QVERIFY(Testes::cadastrar());
+
+        MainWindow janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto *consulta = janela.findChild<QTimer *>(QStringLiteral("consultaEmail"));
+        auto *situacao = janela.findChild<MeuCadastroView *>()->findChild<QLabel *>(QStringLiteral("situacao"));
+        QCOMPARE(botaoCadastro(janela)->text(), kConfirmar);
+        QVERIFY(situacao->text().contains(QStringLiteral("Falta confirmar o e-mail")));
+
+        // Still pending on the service: nothing changes.
+        servico.limparPedidos();
+        Testes::disparar(consulta);
+        QVERIFY(servico.esperarPedidos(1));
+        QCOMPARE(servico.ultimo().alvo, Testes::ServicoFalso::caminhoEmail());
+        QCOMPARE(servico.ultimo().cabecalho("Authorization"), QByteArray("Bearer ") + ApiHttp::tokenApi().toUtf8());
+        QTest::qWait(100);
+        QCOMPARE(botaoCadastro(janela)->text(), kConfirmar);
+
+        // The user clicks the link in the message; the next poll learns of it.
+        QVERIFY(servico.abrirLink(servico.ultimoEmail().link));
+        Testes::disparar(consulta);
+        QTRY_COMPARE(botaoCadastro(janela)->text(), QStringLiteral("Meu cadastro"));
+        QCOMPARE(botaoCadastro(janela)->minimumHeight(), 34);
+        QVERIFY(situacao->text().startsWith(QStringLiteral("✅ Cadastro feito e e-mail confirmado.")));
+        QVERIFY(Ativacao::emailConfirmado());
+
+        // Nothing pending any more: the timer runs on, silently.
+        servico.limparPedidos();
+        Testes::disparar(consulta);
+        QTest::qWait(100);
+        QCOMPARE(servico.quantidade(), 0);
+        QVERIFY(consulta->isActive());
+        qunsetenv("TARVELA_API");
+    }
+
+    // Start-up shows the window without reading the history; the first visit reads it once.
+    void inicioNaoLeOHistorico()
+    {
+        Testes::CasaTemporaria casa;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(gravarConsulta(QStringLiteral("Pessoa %1").arg(i), QStringLiteral("2024-03-0%1 14:07:00").arg(i + 1)) > 0);
+        const int leituras = Consultas::leiturasDaLista();
+        MainWindow janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QCoreApplication::processEvents();
+        QCOMPARE(Consultas::leiturasDaLista(), leituras);
+        auto *tabela = janela.findChild<HistoricoView *>()->findChild<QTableView *>(QStringLiteral("tabela"));
+        QCOMPARE(tabela->model()->rowCount(), 0);
+
+        QTest::mouseClick(botaoLateral(janela, QStringLiteral("Histórico")), Qt::LeftButton);
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+        QCOMPARE(tabela->model()->rowCount(), 3);
+        QTest::mouseClick(botaoLateral(janela, QStringLiteral("Consultar")), Qt::LeftButton);
+        QTest::mouseClick(botaoLateral(janela, QStringLiteral("Histórico")), Qt::LeftButton);
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+    }
+
+    // A consultation recorded on the consult screen is in the history the next time it is shown,
+    // where the user's sort puts it.
+    void consultaGravadaApareceNoHistorico_data()
+    {
+        QTest::addColumn<bool>("historicoJaVisto");
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<int>("sentido");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("linha");
+        QTest::newRow("histórico ainda não visto") << false << 0 << int(Qt::DescendingOrder) << "Maria" << 0;
+        QTest::newRow("mais novas primeiro") << true << 0 << int(Qt::DescendingOrder) << "Maria" << 0;
+        QTest::newRow("por nome, crescente") << true << 1 << int(Qt::AscendingOrder) << "Abel" << 0;
+        QTest::newRow("por nome, decrescente") << true << 1 << int(Qt::DescendingOrder) << "Zuleica" << 0;
+        QTest::newRow("por nome, no meio") << true << 1 << int(Qt::AscendingOrder) << "Pessoa 0a" << 1;
+    }
+    void consultaGravadaApareceNoHistorico()
+    {
+        QFETCH(bool, historicoJaVisto);
+        QFETCH(int, coluna);
+        QFETCH(int, sentido);
+        QFETCH(QString, nome);
+        QFETCH(int, linha);
+        Testes::CasaTemporaria casa;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(gravarConsulta(QStringLiteral("Pessoa %1").arg(i), QStringLiteral("2024-03-0%1 14:07:00").arg(i + 1)) > 0);
+        MainWindow janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto *tabela = janela.findChild<HistoricoView *>()->findChild<QTableView *>(QStringLiteral("tabela"));
+        if (historicoJaVisto) {
+            QTest::mouseClick(botaoLateral(janela, QStringLiteral("Histórico")), Qt::LeftButton);
+            tabela->horizontalHeader()->setSortIndicator(coluna, Qt::SortOrder(sentido));
+            QTest::mouseClick(botaoLateral(janela, QStringLiteral("Consultar")), Qt::LeftButton);
+        }
+
+        const qint64 id = gravarConsulta(nome, QStringLiteral("2024-03-05 14:07:00"));
         Q_EMIT janela.findChild<ConsultarView *>()->consultaGravada();
-        QCOMPARE(tabela->rowCount(), 1);
+        QTest::mouseClick(botaoLateral(janela, QStringLiteral("Histórico")), Qt::LeftButton);
+        QCOMPARE(tabela->model()->rowCount(), 4);
+        QCOMPARE(tabela->model()->index(linha, 0).data(Qt::UserRole).toLongLong(), id);
+        QCOMPARE(tabela->model()->index(linha, 1).data().toString(), nome);
+        QCOMPARE(tabela->horizontalHeader()->sortIndicatorSection(), coluna);
+        QCOMPARE(tabela->horizontalHeader()->sortIndicatorOrder(), Qt::SortOrder(sentido));
+        QCOMPARE(janela.findChild<HistoricoView *>()->findChild<QLabel *>(QStringLiteral("contador"))->text(),
+                 QStringLiteral("4 consulta(s)"));
     }
 
     void sobreAbreODialogo()

@@ -1,0 +1,119 @@
+#include "api_http.h"
+
+#include "ativacao.h"
+#include "cfg_app.h"
+#include "enderecos.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+namespace ApiHttp {
+
+namespace {
+
+int &limiteDeTeste()
+{
+    static int ms = 0;
+    return ms;
+}
+
+void enviar(QNetworkAccessManager *rede, const QByteArray &metodo, const QString &caminho,
+            const std::optional<QJsonObject> &corpo, const QString &token, Resposta resposta)
+{
+    const QNetworkRequest pedido = montarPedido(caminho, token, corpo.has_value());
+    const QByteArray bytes = corpo ? QJsonDocument(*corpo).toJson(QJsonDocument::Compact) : QByteArray();
+
+    QNetworkReply *reply = nullptr;
+    if (metodo == "GET")
+        reply = rede->get(pedido);
+    else if (metodo == "POST")
+        reply = rede->post(pedido, bytes);
+    else
+        reply = rede->sendCustomRequest(pedido, metodo, bytes);
+
+    // The reply is the connection's context: once it is gone (its manager was destroyed), the
+    // callback can no longer run.
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, resposta = std::move(resposta)] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // A transfer cut by the time limit leaves the reply closed.
+        const QJsonObject objeto = reply->isReadable() ? objetoDe(reply->readAll()) : QJsonObject();
+        if (resposta)
+            resposta(status, objeto, reply->errorString());
+    });
+}
+
+} // namespace
+
+QString urlBase()
+{
+    const QString ambiente = qEnvironmentVariable("TARVELA_API");
+    return ambiente.isEmpty() ? Enderecos::servico : ambiente;
+}
+
+QString tokenApi()
+{
+    return CfgApp::valor(QStringLiteral("token_api"));
+}
+
+void gravarToken(const QString &token)
+{
+    CfgApp::salvar(QStringLiteral("token_api"), token);
+}
+
+void requisitar(QNetworkAccessManager *rede, const QByteArray &metodo, const QString &caminho,
+                const std::optional<QJsonObject> &corpo, Resposta resposta)
+{
+    const QString token = tokenApi();
+    if (!rede || token.isEmpty()) {
+        if (resposta)
+            resposta(401, QJsonObject{{QStringLiteral("erro"), QStringLiteral("token_ausente")}}, QString());
+        return;
+    }
+    enviar(rede, metodo, caminho, corpo, token, std::move(resposta));
+}
+
+void enviarSemToken(QNetworkAccessManager *rede, const QByteArray &metodo, const QString &caminho,
+                    const QJsonObject &corpo, Resposta resposta)
+{
+    if (!rede) {
+        if (resposta)
+            resposta(0, QJsonObject(), QString());
+        return;
+    }
+    enviar(rede, metodo, caminho, corpo, QString(), std::move(resposta));
+}
+
+QNetworkRequest montarPedido(const QString &caminho, const QString &token, bool comCorpo)
+{
+    QNetworkRequest pedido(QUrl(urlBase() + caminho, QUrl::TolerantMode));
+    if (!token.isEmpty())
+        pedido.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toUtf8());
+    pedido.setRawHeader(QByteArrayLiteral("X-Instalacao"), Ativacao::instalacaoId().toLatin1());
+    pedido.setTransferTimeout(limiteMs());
+    // A redirect would take the token and the installation id to wherever it points: never follow one.
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (comCorpo)
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    return pedido;
+}
+
+QJsonObject objetoDe(const QByteArray &corpo)
+{
+    const QJsonDocument documento = QJsonDocument::fromJson(corpo);
+    return documento.isObject() ? documento.object() : QJsonObject();
+}
+
+int limiteMs()
+{
+    return limiteDeTeste() > 0 ? limiteDeTeste() : limitePadraoMs;
+}
+
+void usarLimiteMs(int ms)
+{
+    limiteDeTeste() = ms;
+}
+
+} // namespace ApiHttp

@@ -1,0 +1,42 @@
+#include "aviso_ja_consultado.h"
+
+#include "abrir_consulta.h"
+#include "consultas.h"
+#include "consultas_lista.h"
+#include "ja_consultado.h"
+#include "mascara_documento.h"
+
+AvisoJaConsultado::AvisoJaConsultado(QWidget *parent)
+    : QLabel(parent), m_hoje([] { return QDate::currentDate(); })
+{
+    setObjectName(QStringLiteral("jaConsultado"));
+    setTextFormat(Qt::RichText);
+    // One line: a wrapped label gets a form row sized for several.
+    hide();
+    connect(this, &QLabel::linkActivated, this, &AvisoJaConsultado::abrir);
+}
+
+void AvisoJaConsultado::definirHoje(std::function<QDate()> hoje)
+{
+    m_hoje = std::move(hoje);
+}
+
+void AvisoJaConsultado::conferir(const QString &digitado, bool valido)
+{
+    QString aviso;
+    // One look-up in the document index, and only once the number is whole and valid.
+    if (valido) {
+        const Consultas::Anterior anterior = Consultas::anteriorDesde(
+            MascaraDocumento::digitos(digitado), Consultas::config().ambiente, JaConsultado::desde(m_hoje()));
+        aviso = JaConsultado::texto(anterior);
+    }
+    setText(aviso);
+    setVisible(!aviso.isEmpty());
+}
+
+void AvisoJaConsultado::abrir(const QString &link)
+{
+    const qint64 id = JaConsultado::idDoLink(link);
+    if (id > 0)
+        AbrirConsulta::abrir(parentWidget() ? parentWidget() : this, id, QStringLiteral("Consultar"));
+}
