@@ -37,7 +37,9 @@ void enviar(QNetworkAccessManager *rede, const QByteArray &metodo, const QString
     // callback can no longer run.
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, resposta = std::move(resposta)] {
         reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // A reply cut off at the network (reset mid-answer, time-out after the headers) is no answer.
+        const bool cortada = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+        const int status = cortada ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         // A transfer cut by the time limit leaves the reply closed.
         const QJsonObject objeto = reply->isReadable() ? objetoDe(reply->readAll()) : QJsonObject();
         if (resposta)

@@ -3,6 +3,10 @@
 // through the code-only seams), a 50 MB answer, invalid UTF-8 and a redirect to another origin.
 // Each ends in the right message (or, for the version check, in silence), with nothing stored, no
 // crash, no hang, and no request, credentials included, sent anywhere else.
+#include "api_http.h"
+#include "ativacao.h"
+#include "cadastro_no_servico.h"
+#include "cfg_app.h"
 #include "consultas.h"
 #include "db_local.h"
 #include "falhas_de_rede.h"
@@ -19,6 +23,8 @@
 #include "sem_site_real.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -60,8 +66,8 @@ qint64 consultasGuardadas()
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM consultas")) && q.next() ? q.value(0).toLongLong() : -1;
 }
 
-// Every fault, with what the bureau's client must say about it.
-void tabelaDoBureau(const std::function<QString(const QString &falha)> &mensagem)
+// Every fault, with what the client must say about it.
+void tabelaDeFalhas(const std::function<QString(const QString &falha)> &mensagem)
 {
     QTest::addColumn<QString>("falha");
     QTest::addColumn<QString>("mensagem");
@@ -110,7 +116,7 @@ private Q_SLOTS:
 
     void consultaDeCredito_data()
     {
-        tabelaDoBureau([](const QString &falha) {
+        tabelaDeFalhas([](const QString &falha) {
             if (const int status = statusDaRedirecao(falha))
                 return QStringLiteral("O SPC não respondeu como esperado (código %1).").arg(status);
             if (falha == QLatin1String("50 MB") || falha == QLatin1String("UTF-8 invalido"))
@@ -166,7 +172,7 @@ private Q_SLOTS:
 
     void listagemDeProdutos_data()
     {
-        tabelaDoBureau([](const QString &falha) {
+        tabelaDeFalhas([](const QString &falha) {
             if (const int status = statusDaRedirecao(falha))
                 return QStringLiteral("O SPC não respondeu como esperado (código %1).").arg(status);
             // Not a listing at all: not the same as a listing without products.
@@ -205,6 +211,92 @@ private Q_SLOTS:
         QCOMPARE(chamadas, 1);
         QCOMPARE(erro, mensagem);
         QVERIFY(produtos.isEmpty());
+        QCOMPARE(outro.quantidade(), 0);
+    }
+
+    // The registration obtains the token: after any fault no token is kept, and the request (the
+    // record, the installation id) went nowhere else.
+    void cadastroNoServico_data()
+    {
+        tabelaDeFalhas([](const QString &falha) {
+            if (const int status = statusDaRedirecao(falha))
+                return QStringLiteral("Não foi possível cadastrar agora (código %1).").arg(status);
+            if (falha == QLatin1String("50 MB") || falha == QLatin1String("UTF-8 invalido"))
+                return QStringLiteral("O servidor respondeu sem o token do cadastro. Tente de novo.");
+            return QStringLiteral("Sem conexão com o servidor do Tarvela. Confira a internet e tente de novo.");
+        });
+    }
+    void cadastroNoServico()
+    {
+        QFETCH(QString, falha);
+        QFETCH(QString, mensagem);
+        ComServico servico;
+        QVERIFY(servico.pronto());
+        ServicoFalso outro;
+        QVERIFY(outro.iniciar());
+        ApiHttp::usarLimiteMs(kLimiteMs);
+        const QJsonObject boa{{QStringLiteral("token"), QStringLiteral("tok-3f9a1c2e7b")},
+                              {QStringLiteral("tenant_id"), 1001},
+                              {QStringLiteral("email_confirmado"), false},
+                              {QStringLiteral("email_mascarado"), QStringLiteral("m***@exemplo.com.br")},
+                              {QStringLiteral("aceite_termos"), QStringLiteral("registrado")}};
+        const QUrl origem = prepararFalha(servico.servico, ServicoFalso::caminhoInstalacoes(), falha,
+                                          RespostaFalsa::json(201, QJsonDocument(boa).toJson(QJsonDocument::Compact)),
+                                          outro.origem());
+        qputenv("TARVELA_API", origem.toString().toUtf8());
+
+        QString texto;
+        QElapsedTimer relogio;
+        relogio.start();
+        const bool ok = cadastrar(cadastroDeTeste, &texto);
+        ApiHttp::usarLimiteMs(0);
+        QVERIFY(relogio.elapsed() < 15000);
+        QVERIFY(!ok);
+        QCOMPARE(texto, mensagem);
+        QVERIFY(ApiHttp::tokenApi().isEmpty());
+        QVERIFY(!Ativacao::ativado());
+        QVERIFY(CfgApp::valor(QStringLiteral("ativado_em")).isEmpty());
+        QCOMPARE(outro.quantidade(), 0);
+    }
+
+    // The e-mail status carries the token: after any fault the stored answer stays as it was, and
+    // the token went nowhere else.
+    void situacaoDoEmail_data()
+    {
+        QTest::addColumn<QString>("falha");
+        for (const QString &falha : falhasDeRede())
+            QTest::newRow(qPrintable(falha)) << falha;
+    }
+    void situacaoDoEmail()
+    {
+        QFETCH(QString, falha);
+        ComServico servico;
+        QVERIFY(servico.pronto());
+        QVERIFY(cadastrar());
+        const QString token = ApiHttp::tokenApi();
+        QVERIFY(!token.isEmpty());
+        QVERIFY(!Ativacao::emailConfirmado());
+        ServicoFalso outro;
+        QVERIFY(outro.iniciar());
+        ApiHttp::usarLimiteMs(kLimiteMs);
+        const QUrl origem = prepararFalha(servico.servico, ServicoFalso::caminhoEmail(), falha,
+                                          RespostaFalsa::json(200, R"({"email_confirmado":true,"email_mascarado":"m***@exemplo.com.br"})"),
+                                          outro.origem());
+        qputenv("TARVELA_API", origem.toString().toUtf8());
+
+        int chamadas = 0;
+        bool confirmado = true;
+        Ativacao::consultarEmail(&servico.rede, [&](bool c) {
+            ++chamadas;
+            confirmado = c;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return chamadas > 0; }, 20000));
+        ApiHttp::usarLimiteMs(0);
+        QTest::qWait(50);
+        QCOMPARE(chamadas, 1);
+        QVERIFY(!confirmado);
+        QVERIFY(!Ativacao::emailConfirmado());
+        QCOMPARE(ApiHttp::tokenApi(), token);
         QCOMPARE(outro.quantidade(), 0);
     }
 

@@ -45,7 +45,8 @@ QUrl prepararFalha(ServidorFalso &servidor, const QByteArray &caminho, const QSt
         destino.setPath(QString::fromLatin1(caminho));
         resposta.cabecalhos << qMakePair(QByteArray("Location"), destino.toEncoded());
     }
-    servidor.responder(caminho, resposta);
+    // A handler, which goes before a fixed answer and replaces a fake's own route for that path.
+    servidor.tratar(caminho, [resposta](const PedidoRecebido &) { return resposta; });
     return servidor.origem();
 }
 

@@ -13,7 +13,8 @@ namespace Testes {
 // another origin with each 3xx status ("redirecionada 301" ... "redirecionada 308").
 QStringList falhasDeRede();
 
-// Arranges `servidor` to answer `caminho` with `falha`, built from `boa` (the answer the client
+// Arranges `servidor` to answer `caminho` with `falha` (in place of whatever it answered there),
+// built from `boa` (the answer the client
 // expects there): cut after half its body, its body with invalid UTF-8, its body behind a redirect
 // to `outraOrigem` + `caminho`, and so on. Returns the origin the client must use: the server's own,
 // or for "recusada" one on this machine where nothing listens.
