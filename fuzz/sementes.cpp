@@ -1,14 +1,21 @@
 // Writes the first corpus of every fuzz target from the tests' own fixtures: the answers the
 // fake bureau and the fake download site serve, the stored test data, and the documents the
 // check-digit and mask tests type.
+#include "ativacao_regras.h"
 #include "respostas_spc.h"
+#include "servico_falso.h"
 #include "site_download_falso.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -39,7 +46,9 @@ QByteArray prefixo(int status)
         if (comuns[i] == status)
             return QByteArray(1, char(i)) + QByteArray(1, '\0');
     }
-    return QByteArray(2, '\0');
+    // Any other status up to 999: the target reads it from two bytes as (a*256 + b) % 1000, a >= 10.
+    const int v = status + 3000;
+    return QByteArray(1, char(v >> 8)) + QByteArray(1, char(v & 0xff));
 }
 
 // Every quoted literal of a test source: the documents the tests type.
@@ -51,6 +60,75 @@ QList<QByteArray> literais(const QString &caminho)
     while (it.hasNext())
         saida << it.next().captured(1).toUtf8();
     return saida;
+}
+
+// One call to the fake maker's service; its status and body, as the fuzz target reads them.
+QByteArray chamar(QNetworkAccessManager &rede, const QUrl &origem, const QByteArray &metodo, const QByteArray &caminho,
+                  const QByteArray &corpo, const QString &token, const QString &instalacao)
+{
+    QUrl url = origem;
+    url.setPath(QString::fromLatin1(caminho));
+    QNetworkRequest pedido(url);
+    pedido.setRawHeader("X-Instalacao", instalacao.toLatin1());
+    if (!token.isEmpty())
+        pedido.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply *resposta = rede.sendCustomRequest(pedido, metodo, corpo);
+    QEventLoop laco;
+    QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
+    laco.exec();
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = resposta->readAll();
+    resposta->deleteLater();
+    return prefixo(status) + bytes;
+}
+
+// A session with the tests' fake maker's service: registration, a refused and a repeated one, the
+// e-mail status, a wrong code, resends up to the limit, a profile update; and the error replies
+// the tests pick.
+void respostasDoServico()
+{
+    Testes::ServicoFalso servico;
+    if (!servico.iniciar())
+        return;
+    servico.limiteReenvios = 2;
+    QNetworkAccessManager rede;
+    const QString instalacao = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const Ativacao::Cadastro cadastro{QStringLiteral("Maria Souza"), QStringLiteral("maria@exemplo.com.br"),
+                                      QStringLiteral("Lages"), QStringLiteral("SC")};
+    const QByteArray corpo = QJsonDocument(AtivacaoRegras::corpoDoCadastro(cadastro, QStringLiteral("ABCDEFGH2345"),
+                                                                           QDateTime::currentDateTime()))
+                                 .toJson(QJsonDocument::Compact);
+    QList<QByteArray> respostas;
+    const QByteArray registro = chamar(rede, servico.origem(), "POST", Testes::ServicoFalso::caminhoInstalacoes(),
+                                       corpo, QString(), instalacao);
+    respostas << registro;
+    const QString token = QJsonDocument::fromJson(registro.mid(2)).object().value(QStringLiteral("token")).toString();
+    respostas << chamar(rede, servico.origem(), "POST", Testes::ServicoFalso::caminhoInstalacoes(), corpo, QString(), instalacao);
+    respostas << chamar(rede, servico.origem(), "POST", Testes::ServicoFalso::caminhoInstalacoes(),
+                        R"({"nome":"","email":"x","aceite_termos":{}})", QString(), instalacao);
+    respostas << chamar(rede, servico.origem(), "GET", Testes::ServicoFalso::caminhoEmail(), {}, token, instalacao);
+    respostas << chamar(rede, servico.origem(), "POST", Testes::ServicoFalso::caminhoConfirmar(), R"({"codigo":"000000"})",
+                        token, instalacao);
+    for (int i = 0; i < 3; ++i)
+        respostas << chamar(rede, servico.origem(), "POST", Testes::ServicoFalso::caminhoReenviar(), "{}", token, instalacao);
+    respostas << chamar(rede, servico.origem(), "PUT", Testes::ServicoFalso::caminhoCadastro(),
+                        QJsonDocument(AtivacaoRegras::corpoDaAtualizacao(cadastro)).toJson(QJsonDocument::Compact), token,
+                        instalacao);
+    const QString codigo = servico.ultimoEmail().codigo;
+    respostas << chamar(rede, servico.origem(), "POST", Testes::ServicoFalso::caminhoConfirmar(),
+                        QJsonDocument(QJsonObject{{QStringLiteral("codigo"), codigo}}).toJson(QJsonDocument::Compact), token,
+                        instalacao);
+    respostas << chamar(rede, servico.origem(), "GET", Testes::ServicoFalso::caminhoEmail(), {}, token, instalacao);
+    respostas << chamar(rede, servico.origem(), "GET", Testes::ServicoFalso::caminhoEmail(), {}, QStringLiteral("outro"), instalacao);
+    for (const Testes::RespostaFalsa &r :
+         {Testes::ServicoFalso::erro(422, "cadastro_invalido", {{QStringLiteral("campos"), QJsonObject{{QStringLiteral("nome"), QStringLiteral("curto demais")}}}}),
+          Testes::ServicoFalso::erro(429, "muitos_reenvios", {{QStringLiteral("tentar_depois_em"), QStringLiteral("2026-12-13T18:30:00Z")}}),
+          Testes::ServicoFalso::erro(500, "falha_interna", {{QStringLiteral("detalhes"), QStringLiteral("banco fora")}}),
+          Testes::ServicoFalso::semCorpo(503)})
+        respostas << prefixo(r.status) + r.corpo;
+    for (const QByteArray &r : std::as_const(respostas))
+        gravar(QStringLiteral("servico"), r);
 }
 
 } // namespace
@@ -117,6 +195,7 @@ int main(int argc, char **argv)
         for (const char cursor : {char(8), char(8 + 3), char(8 + d.size())})
             gravar(QStringLiteral("mascara"), QByteArray(1, cursor) + d);
     }
+    respostasDoServico();
     std::printf("corpora iniciais em %s\n", qPrintable(g_saida));
     return 0;
 }

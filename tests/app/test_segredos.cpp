@@ -6,7 +6,10 @@
 // The fake bureau runs in a child process (this same program), so that its copies of the request
 // are not in the memory scanned. The password itself never sits whole in this program's data: it
 // is kept scrambled and typed key by key.
+#include "api_http.h"
+#include "ativacao.h"
 #include "bureau_falso.h"
+#include "cadastro_no_servico.h"
 #include "consultas.h"
 #include "db_local.h"
 #include "memoria_processo.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -373,6 +377,43 @@ private Q_SLOTS:
         QVERIFY(ler(DbLocal::caminhoDb()).size() + ler(wal).size() > 0);
         relatar(QStringLiteral("arquivos: %1 bytes (banco, WAL, backup, PDF com os fluxos abertos, log), nenhum achado")
                     .arg(total));
+    }
+
+    // The maker's-service token is kept in the settings store by design ("token_api"), so it is in
+    // the database file and its backups; it must be nowhere else: no other row, no log line.
+    void tokenDoServico()
+    {
+        ComServico servico;
+        QVERIFY(servico.pronto());
+        QVERIFY(cadastrar());
+        const QString token = ApiHttp::tokenApi();
+        QVERIFY(token.size() >= 16);
+        // The token travels with the e-mail status and the profile update too.
+        int respostas = 0;
+        Ativacao::consultarEmail(&servico.rede, [&](bool) { ++respostas; });
+        Ativacao::enviarCadastro(&servico.rede, cadastroDeTeste, [&](bool, const QString &) { ++respostas; });
+        QVERIFY(QTest::qWaitFor([&] { return respostas == 2; }, 10000));
+        QString erro;
+        QVERIFY2(DbLocal::backupDoDia(&erro), qPrintable(erro));
+
+        QVERIFY2(!log_.join(QLatin1Char('\n')).contains(token), "the token reached the log");
+        QSqlQuery q;
+        q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM cfg_app WHERE chave <> 'token_api' AND instr(valor, :t) > 0)"
+                                 " + (SELECT COUNT(*) FROM credito_config WHERE instr(operador || produto_pf || produto_pj, :t) > 0)"
+                                 " + (SELECT COUNT(*) FROM consultas WHERE instr(nome || documento || protocolo || usuario"
+                                 " || resposta_gz_b64, :t) > 0)"));
+        q.bindValue(QStringLiteral(":t"), token);
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+
+        const QByteArray bytes = token.toUtf8();
+        const QString backup = QDir(DbLocal::pastaDeBackups()).filePath(
+            QDir(DbLocal::pastaDeBackups()).entryList({QStringLiteral("*.db")}, QDir::Files).value(0));
+        relatar(QStringLiteral("token do serviço: %1 vez(es) no banco, %2 no WAL, %3 no backup (a linha \"token_api\"), "
+                               "0 no log e em outras linhas")
+                    .arg(ler(DbLocal::caminhoDb()).count(bytes))
+                    .arg(ler(DbLocal::caminhoDb() + QStringLiteral("-wal")).count(bytes))
+                    .arg(ler(backup).count(bytes)));
     }
 };
 
