@@ -8,6 +8,8 @@ PACOTES=(
   xvfb xauth x11-apps imagemagick poppler-utils
   # the Linux package (cpack), and colour emoji for the screenshots and the package
   dpkg-dev file fonts-noto-color-emoji
+  # scripts/fuzz.sh: clang's libFuzzer and sanitizer run-times, and the symbolizer for their reports
+  clang libclang-rt-14-dev llvm
 )
 
 faltando=()
