@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +35,21 @@ QLabel *rotuloRico(const QString &texto, QWidget *pai)
     rotulo->setTextFormat(Qt::RichText);
     rotulo->setWordWrap(true);
     return rotulo;
+}
+
+QPushButton *botao(const QString &texto, QWidget *pai)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setMinimumWidth(120);
+    return b;
+}
+
+QVBoxLayout *layoutDaPagina(QWidget *pagina)
+{
+    auto *layout = new QVBoxLayout(pagina);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    return layout;
 }
 
 QLineEdit *campoDeSenha(const QString &nome, QWidget *pai)
@@ -95,11 +109,17 @@ void SenhaDesktopDialog::montar()
     setMinimumWidth(420);
 
     auto *layout = new QVBoxLayout(this);
-    paginas_ = new QStackedWidget(this);
+    // The three pages one under the other, only the current one shown: the dialog then takes the
+    // size of that page (a stacked widget keeps the height of its tallest page's wrapped texts).
+    paginas_ = new QWidget(this);
     paginas_->setObjectName(QStringLiteral("paginas"));
-    paginas_->addWidget(montarPedido());
-    paginas_->addWidget(montarCodigo());
-    paginas_->addWidget(montarNovaSenha());
+    auto *pilha = new QVBoxLayout(paginas_);
+    pilha->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *p : {montarPedido(), montarCodigo(), montarNovaSenha()}) {
+        pilha->addWidget(p);
+        p->hide();
+        lista_ << p;
+    }
     layout->addWidget(paginas_);
 
     status_ = new QLabel(this);
@@ -112,7 +132,7 @@ void SenhaDesktopDialog::montar()
     layout->addWidget(status_);
 
     auto *linha = new QHBoxLayout;
-    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    auto *cancelar = botao(QStringLiteral("Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("cancelar"));
     cancelar->setAutoDefault(false);
     connect(cancelar, &QPushButton::clicked, this, &SenhaDesktopDialog::reject);
@@ -127,13 +147,13 @@ QWidget *SenhaDesktopDialog::montarPedido()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("paginaPedido"));
-    auto *layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = layoutDaPagina(pagina);
     layout->addWidget(rotuloRico(SenhaRegras::textoDoPedido(), pagina));
     layout->addWidget(rotuloRico(SenhaRegras::aviso(), pagina));
-    principal_[Pedido] = new QPushButton(QStringLiteral("Enviar o código"), pagina);
+    principal_[Pedido] = botao(QStringLiteral("Enviar o código"), pagina);
     connect(principal_[Pedido], &QPushButton::clicked, this, &SenhaDesktopDialog::solicitar);
     layout->addWidget(principal_[Pedido], 0, Qt::AlignRight);
+    layout->addStretch();
     return pagina;
 }
 
@@ -141,8 +161,7 @@ QWidget *SenhaDesktopDialog::montarCodigo()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("paginaCodigo"));
-    auto *layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = layoutDaPagina(pagina);
     textoCodigo_ = rotuloRico(QString(), pagina);
     textoCodigo_->setObjectName(QStringLiteral("textoCodigo"));
     layout->addWidget(textoCodigo_);
@@ -153,20 +172,23 @@ QWidget *SenhaDesktopDialog::montarCodigo()
     codigo_->setMaxLength(6);
     codigo_->setInputMask(QStringLiteral("999999;_"));
     codigo_->setPlaceholderText(QStringLiteral("6 números"));
+    // Six digits: a field across the whole dialog would only look empty.
+    codigo_->setFixedWidth(codigo_->fontMetrics().horizontalAdvance(QStringLiteral("6 números")) + 28);
     formulario->addRow(QStringLiteral("Código:"), codigo_);
     layout->addLayout(formulario);
 
     // Enter in the code field reaches the default button; a handler of its own would send twice.
     auto *botoes = new QHBoxLayout;
-    auto *novo = new QPushButton(QStringLiteral("Enviar um código novo"), pagina);
+    auto *novo = botao(QStringLiteral("Enviar um código novo"), pagina);
     novo->setAutoDefault(false);
     connect(novo, &QPushButton::clicked, this, &SenhaDesktopDialog::solicitar);
-    principal_[Codigo] = new QPushButton(QStringLiteral("Confirmar o código"), pagina);
+    principal_[Codigo] = botao(QStringLiteral("Confirmar o código"), pagina);
     connect(principal_[Codigo], &QPushButton::clicked, this, &SenhaDesktopDialog::confirmar);
     botoes->addWidget(novo);
     botoes->addStretch();
     botoes->addWidget(principal_[Codigo]);
     layout->addLayout(botoes);
+    layout->addStretch();
     return pagina;
 }
 
@@ -174,8 +196,7 @@ QWidget *SenhaDesktopDialog::montarNovaSenha()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("paginaNovaSenha"));
-    auto *layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = layoutDaPagina(pagina);
     layout->addWidget(rotuloRico(
         QStringLiteral("Código confirmado. Defina o login e a <b>nova senha de acesso ao programa</b>."), pagina));
     layout->addWidget(rotuloRico(SenhaRegras::aviso(), pagina));
@@ -191,15 +212,18 @@ QWidget *SenhaDesktopDialog::montarNovaSenha()
     formulario->addRow(QStringLiteral("Confirmar a senha:"), confirmacao_);
     layout->addLayout(formulario);
 
-    principal_[NovaSenha] = new QPushButton(QStringLiteral("Redefinir a senha"), pagina);
+    principal_[NovaSenha] = botao(QStringLiteral("Redefinir a senha"), pagina);
     connect(principal_[NovaSenha], &QPushButton::clicked, this, &SenhaDesktopDialog::concluir);
     layout->addWidget(principal_[NovaSenha], 0, Qt::AlignRight);
+    layout->addStretch();
     return pagina;
 }
 
 void SenhaDesktopDialog::irPara(Pagina pagina, const QString &mensagem)
 {
-    paginas_->setCurrentIndex(pagina);
+    atual_ = pagina;
+    for (int i = 0; i < lista_.size(); ++i)
+        lista_.at(i)->setVisible(i == pagina);
     principal_[pagina]->setDefault(true);
     mostrar(mensagem);
     if (pagina == Codigo) {
@@ -208,7 +232,12 @@ void SenhaDesktopDialog::irPara(Pagina pagina, const QString &mensagem)
     } else if (pagina == NovaSenha) {
         senha_->setFocus();
     }
+    layout()->activate();
     adjustSize();
+    // adjustSize wraps the texts for the hint's width; the dialog is at least 420 wide, where
+    // they need fewer lines.
+    if (layout()->hasHeightForWidth())
+        resize(width(), layout()->totalHeightForWidth(width()));
 }
 
 void SenhaDesktopDialog::mostrar(const QString &mensagem)
@@ -221,10 +250,13 @@ void SenhaDesktopDialog::ocupado(bool sim)
 {
     ocupado_ = sim;
     paginas_->setEnabled(!sim);
-    if (sim)
+    if (sim) {
+        // An old message would sit under the answer to this request.
+        mostrar(QString());
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
+    } else {
         QApplication::restoreOverrideCursor();
+    }
 }
 
 int SenhaDesktopDialog::chamar(const QString &caminho, const QJsonObject &corpo, QJsonObject *resposta)

@@ -2,13 +2,13 @@
 
 #include <QDialog>
 #include <QJsonObject>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QString>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace BrivelAcesso {
 
@@ -33,6 +33,7 @@ public:
     static void usarEsperaMs(int ms);
 
     bool redefiniu() const { return redefiniu_; }
+    Pagina paginaAtual() const { return atual_; }
     void reject() override;
 
 private:
@@ -50,7 +51,9 @@ private:
     void concluir();
 
     QNetworkAccessManager rede_;
-    QStackedWidget *paginas_ = nullptr;
+    QWidget *paginas_ = nullptr;
+    QList<QWidget *> lista_;
+    Pagina atual_ = Pedido;
     QLabel *status_ = nullptr;
     QLabel *textoCodigo_ = nullptr;
     QLineEdit *codigo_ = nullptr;

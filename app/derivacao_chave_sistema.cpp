@@ -6,6 +6,9 @@
 #endif
 #include <windows.h>
 #include <bcrypt.h>
+#ifndef BCRYPT_SUCCESS
+#define BCRYPT_SUCCESS(estado) (((NTSTATUS)(estado)) >= 0)
+#endif
 #elif defined(TARVELA_COM_OPENSSL)
 #include <openssl/evp.h>
 #endif

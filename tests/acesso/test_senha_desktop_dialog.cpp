@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSqlQuery>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -26,7 +25,18 @@ namespace {
 
 int pagina(QWidget *d)
 {
-    return d->findChild<QStackedWidget *>(QStringLiteral("paginas"))->currentIndex();
+    return qobject_cast<SenhaDesktopDialog *>(d)->paginaAtual();
+}
+
+// Only the current page is on screen.
+bool soAPaginaAtual(QWidget *d)
+{
+    const char *nomes[] = {"paginaPedido", "paginaCodigo", "paginaNovaSenha"};
+    for (int i = 0; i < 3; ++i) {
+        if (d->findChild<QWidget *>(QString::fromLatin1(nomes[i]))->isVisible() != (i == pagina(d)))
+            return false;
+    }
+    return true;
 }
 
 QLabel *status(QWidget *d)
@@ -166,18 +176,23 @@ private Q_SLOTS:
         QString titulo, textoPedido, aviso, textoCodigo, tituloOk, textoOk, loginPreenchido;
         int largura = 0, paginaInicial = -1, paginaDepoisDoPedido = -1, paginaDepoisDoCodigo = -1;
         bool statusOculto = false, focoNoCodigo = false, focoNaSenha = false, codigoVazio = false;
-        bool estavaOcupado = true;
+        QString mensagemAntes, mensagemNoSucesso = QStringLiteral("?");
+        bool estavaOcupado = true, paginasCertas = false;
+        int alturaDoPedido = 0, alturaDaNovaSenha = 0;
         Testes::aoAbrirModal([&](QWidget *d) {
             titulo = d->windowTitle();
             largura = d->minimumWidth();
             paginaInicial = pagina(d);
+            paginasCertas = soAPaginaAtual(d);
+            alturaDoPedido = d->height();
             statusOculto = !status(d)->isVisibleTo(d);
             const auto rotulos = d->findChild<QWidget *>(QStringLiteral("paginaPedido"))->findChildren<QLabel *>();
             textoPedido = rotulos.value(0)->text();
             aviso = rotulos.value(1)->text();
             clicar(d, QStringLiteral("Enviar o código"));
-            estavaOcupado = !d->findChild<QStackedWidget *>(QStringLiteral("paginas"))->isEnabled();
+            estavaOcupado = !d->findChild<QWidget *>(QStringLiteral("paginas"))->isEnabled();
             paginaDepoisDoPedido = pagina(d);
+            paginasCertas = paginasCertas && soAPaginaAtual(d);
             textoCodigo = d->findChild<QLabel *>(QStringLiteral("textoCodigo"))->text();
             focoNoCodigo = d->focusWidget() == campo(d, "codigo");
             codigoVazio = campo(d, "codigo")->text().isEmpty();
@@ -185,12 +200,19 @@ private Q_SLOTS:
             QTest::keyClicks(campo(d, "codigo"), ambiente.servico.ultimoEmail().codigo);
             QTest::keyClick(campo(d, "codigo"), Qt::Key_Return);
             paginaDepoisDoCodigo = pagina(d);
+            paginasCertas = paginasCertas && soAPaginaAtual(d);
+            alturaDaNovaSenha = d->height();
             loginPreenchido = campo(d, "login")->text();
             focoNaSenha = d->focusWidget() == campo(d, "novaSenha");
             campo(d, "login")->setText(QStringLiteral("  Bia "));
             campo(d, "novaSenha")->setText(QStringLiteral("nova senha 9"));
+            campo(d, "confirmacao")->setText(QStringLiteral("nova senha"));
+            clicar(d, QStringLiteral("Redefinir a senha"));
+            mensagemAntes = mensagem(d);
             campo(d, "confirmacao")->setText(QStringLiteral("nova senha 9"));
             Testes::aoAbrirModal([&](QWidget *caixa) {
+                // The old complaint is gone once the request went out.
+                mensagemNoSucesso = mensagem(d);
                 tituloOk = caixa->windowTitle();
                 textoOk = Testes::textoDaCaixa(caixa);
                 static_cast<QMessageBox *>(caixa)->button(QMessageBox::Ok)->click();
@@ -202,6 +224,9 @@ private Q_SLOTS:
         QCOMPARE(titulo, QStringLiteral("Esqueci minha senha"));
         QCOMPARE(largura, 420);
         QCOMPARE(paginaInicial, 0);
+        QVERIFY(paginasCertas);
+        // The dialog fits the page shown: the first page is shorter than the form of the last.
+        QVERIFY2(alturaDoPedido < alturaDaNovaSenha, qPrintable(QStringLiteral("%1 %2").arg(alturaDoPedido).arg(alturaDaNovaSenha)));
         QVERIFY(statusOculto);
         QCOMPARE(textoPedido, QStringLiteral("Vamos enviar um <b>código de 6 números</b> para o e-mail do seu Meu cadastro "
                                              "(o mesmo do cadastro no servidor). Ele vale 10 minutos."));
@@ -216,6 +241,8 @@ private Q_SLOTS:
         QCOMPARE(paginaDepoisDoCodigo, 2);
         QCOMPARE(loginPreenchido, QStringLiteral("ana"));
         QVERIFY(focoNaSenha);
+        QCOMPARE(mensagemAntes, QStringLiteral("A senha e a confirmação não coincidem."));
+        QCOMPARE(mensagemNoSucesso, QString());
         QCOMPARE(tituloOk, QStringLiteral("Senha redefinida"));
         QCOMPARE(textoOk, QStringLiteral("A senha de acesso ao Tarvela foi redefinida."));
 
@@ -686,7 +713,7 @@ private Q_SLOTS:
         bool cursorRestaurado = false;
         Testes::aoAbrirModal([&](QWidget *d) {
             QTimer::singleShot(200, d, [&, d] {
-                desabilitado = !d->findChild<QStackedWidget *>(QStringLiteral("paginas"))->isEnabled();
+                desabilitado = !d->findChild<QWidget *>(QStringLiteral("paginas"))->isEnabled();
                 cursorDeEspera = QApplication::overrideCursor()
                     && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
                 clicar(d, QStringLiteral("Cancelar"));
