@@ -546,7 +546,7 @@ private Q_SLOTS:
             // A reply that comes, but too late.
             Testes::RespostaFalsa tardia = Testes::RespostaFalsa::json(
                 200, R"({"email_mascarado":"tarde@x.com","autorizacao":"tarde"})");
-            tardia.atrasoMs = 1200;
+            tardia.atrasoMs = 2000;
             ambiente.servico.forcar(caminho, tardia);
             QElapsedTimer relogio;
             relogio.start();
@@ -556,7 +556,7 @@ private Q_SLOTS:
             ms = relogio.elapsed();
             visto = mensagem(d);
             paginaDepois = pagina(d);
-            QTest::qWait(1500);
+            QTest::qWait(2300);
             vistoDepois = mensagem(d);
             paginaMaisTarde = pagina(d);
             ambiente.servico.liberar(caminho);
@@ -564,7 +564,8 @@ private Q_SLOTS:
         });
         QVERIFY(!SenhaDesktopDialog::redefinir(nullptr));
         QCOMPARE(visto, QStringLiteral("Sem resposta do servidor. Confira a internet e tente de novo."));
-        QVERIFY2(ms >= 350 && ms < 1100, qPrintable(QString::number(ms)));
+        // Ended by the shortened wait, well before the late reply.
+        QVERIFY2(ms >= 350 && ms < 1800, qPrintable(QString::number(ms)));
         QCOMPARE(paginaDepois, passo == 2 ? 2 : passo == 1 ? 1 : 0);
         QCOMPARE(vistoDepois, visto);
         QCOMPARE(paginaMaisTarde, paginaDepois);

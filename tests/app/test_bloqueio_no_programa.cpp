@@ -231,12 +231,13 @@ private Q_SLOTS:
         documento->setFocus();
         QTest::keyClicks(documento, QString::fromLatin1(Testes::RespostasSpc::cpfSemRestricao));
 
-        int gravadasNoBloqueio = -1, capasNoDialogo = -1, pedidosAntesDoBloqueio = -1;
+        int gravadasAoBloquear = -1, gravadasNoBloqueio = -1, capasNoDialogo = -1;
         QString tituloResultado;
         Testes::aoAbrirModal([&](QWidget *dialogo) {
             dialogo->findChild<QCheckBox *>(QStringLiteral("autorizou"))->setChecked(true);
             dialogo->findChild<QLineEdit *>(QStringLiteral("senha"))->setText(QStringLiteral("s3nh@"));
             Testes::aoAbrirModal([&](QWidget *d) {
+                gravadasAoBloquear = Consultas::lista(QString()).size();
                 capasNoDialogo = Testes::capas(dialogo).size();
                 // The bureau answers while the screen is locked.
                 (void)QTest::qWaitFor([] { return !Consultas::lista(QString()).isEmpty(); }, 10000);
@@ -248,17 +249,17 @@ private Q_SLOTS:
                 Testes::tentarDesbloquear(d, QStringLiteral("1234"));
             });
             Testes::botao(dialogo, QStringLiteral("Consultar"))->click();
-            pedidosAntesDoBloqueio = bureau.quantidade();
             Testes::disparar(temporizador());
         });
         QTest::mouseClick(consultar->findChild<QPushButton *>(QStringLiteral("botaoConsultar")), Qt::LeftButton);
 
+        // Nothing was recorded yet when the lock engaged; the answer came in while it was on.
+        QCOMPARE(gravadasAoBloquear, 0);
         QCOMPARE(capasNoDialogo, 1);
         QCOMPARE(gravadasNoBloqueio, 1);
         QVERIFY(QTest::qWaitFor([&] { return !tituloResultado.isEmpty(); }, 5000));
         QVERIFY2(tituloResultado.startsWith(QStringLiteral("Consulta de crédito — ")), qPrintable(tituloResultado));
         QCOMPARE(bureau.quantidade(), 1);
-        QVERIFY(pedidosAntesDoBloqueio <= 1);
         const ConsultaCredito::Consulta c = Consultas::lista(QString()).first();
         QCOMPARE(c.documento, QString::fromLatin1(Testes::RespostasSpc::cpfSemRestricao));
         QVERIFY(!c.protocolo.isEmpty());
