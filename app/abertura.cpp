@@ -1,6 +1,9 @@
 #include "abertura.h"
 
+#include "auth_sistema.h"
+#include "bloqueio_inatividade.h"
 #include "db_local.h"
+#include "login_dialog.h"
 #include "mainwindow.h"
 #include "spc_consulta.h"
 
@@ -59,8 +62,13 @@ int executar(QApplication &app)
     programa.deQuem = QStringLiteral("de quem consultou");
     ConsultaCredito::configurar(programa);
 
+    AuthSistema::configurarModuloAcesso();
+    if (!LoginDialog::entrarNaAbertura())
+        return 0;
+
     MainWindow janela;
     janela.show();
+    BrivelAcesso::BloqueioInatividade::instancia()->iniciar(&janela);
     // A smoke test of an installed copy: the window opens and closes the usual way (with the backup).
     if (qEnvironmentVariableIsSet("TARVELA_ABRIR_E_FECHAR"))
         QTimer::singleShot(0, &janela, &QWidget::close);

@@ -27,7 +27,7 @@ void AvisoJaConsultado::conferir(const QString &digitado, bool valido)
     // One look-up in the document index, and only once the number is whole and valid.
     if (valido) {
         const Consultas::Anterior anterior = Consultas::anteriorDesde(
-            MascaraDocumento::digitos(digitado), Consultas::config().ambiente, JaConsultado::desde(m_hoje()));
+            MascaraDocumento::caracteres(digitado), Consultas::config().ambiente, JaConsultado::desde(m_hoje()));
         aviso = JaConsultado::texto(anterior);
     }
     setText(aviso);

@@ -168,20 +168,65 @@ QString dobrar(QStringView texto)
 Termo termo(const QString &digitado)
 {
     Termo t;
-    dobrarEmUtf8(QStringView(digitado).trimmed(), t.nome);
-    for (const char ch : std::as_const(t.nome)) {
-        if (ch >= '0' && ch <= '9')
-            t.digitos.append(ch);
+    const QString dobrado = dobrar(QStringView(digitado).trimmed());
+    Utf8::acrescentar(dobrado, t.nome);
+    bool letra = false;
+    bool comoCnpj = true;  // only a-z, digits and the punctuation of a document
+    QByteArray caracteres;
+    for (const QChar ch : dobrado) {
+        const char16_t u = ch.unicode();
+        if (u >= u'0' && u <= u'9') {
+            t.digitos.append(char(u));
+            caracteres.append(char(u));
+        } else if (u >= u'a' && u <= u'z') {
+            letra = true;
+            caracteres.append(char(u - u'a' + 'A'));
+        } else {
+            letra = letra || ch.isLetter();
+            comoCnpj = comoCnpj && (u == u'.' || u == u'/' || u == u'-' || u == u' ');
+        }
     }
+    if (!letra)
+        t.documento = t.digitos;
+    else if (comoCnpj && !t.digitos.isEmpty())
+        t.documento = caracteres;
     return t;
 }
+
+namespace {
+
+// `parte` (digits and capitals) inside `documento`, whose letters may be in either case.
+bool contemSemCaixa(QByteArrayView documento, QByteArrayView parte)
+{
+    for (qsizetype i = 0; i + parte.size() <= documento.size(); ++i) {
+        qsizetype j = 0;
+        while (j < parte.size()) {
+            char c = documento.at(i + j);
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+            if (c != parte.at(j))
+                break;
+            ++j;
+        }
+        if (j == parte.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 bool corresponde(const Termo &termo, QByteArrayView nomeDobrado, QByteArrayView documento)
 {
     // UTF-8 finds a whole character only where one starts, so bytes compare as well as letters.
     if (nomeDobrado.indexOf(termo.nome) >= 0)
         return true;
-    return !termo.digitos.isEmpty() && documento.indexOf(termo.digitos) >= 0;
+    if (termo.documento.isEmpty())
+        return false;
+    // Digits alone, the usual search, take the quick way.
+    if (termo.documento.size() == termo.digitos.size())
+        return documento.indexOf(termo.documento) >= 0;
+    return contemSemCaixa(documento, termo.documento);
 }
 
 bool acha(const QString &digitado, const QString &nome, const QString &documento)
@@ -196,11 +241,11 @@ bool estreita(const Termo &antes, const Termo &depois)
     // An empty text kept every row.
     if (antes.nome.isEmpty())
         return true;
-    // A name holding the longer text holds the shorter one; a document, likewise for the digits.
-    // Without digits before, a row kept only for its document now was never looked at then.
-    if (!depois.nome.contains(antes.nome) || !depois.digitos.contains(antes.digitos))
+    // A name holding the longer text holds the shorter one; a document, likewise for the piece of it.
+    // Without a piece before, a row kept only for its document now was never looked at then.
+    if (!depois.nome.contains(antes.nome))
         return false;
-    return !antes.digitos.isEmpty() || depois.digitos.isEmpty();
+    return depois.documento.isEmpty() || (!antes.documento.isEmpty() && depois.documento.contains(antes.documento));
 }
 
 } // namespace BuscaHistorico

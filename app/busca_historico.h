@@ -6,8 +6,8 @@
 #include <QStringView>
 
 // How the history's search field matches a consultation, in memory: a name matches when the typed text,
-// without accents and capitals, lies inside the name without accents and capitals; the digits typed match
-// the document whatever the punctuation.
+// without accents and capitals, lies inside the name without accents and capitals; a typed piece of a CPF or
+// CNPJ matches the document whatever the punctuation and the capitals.
 namespace BuscaHistorico {
 
 // Unicode letters without their accents and case ("Conceição" → "conceicao", "ÂNGELA" → "angela"),
@@ -22,13 +22,19 @@ char *dobrarAscii(QStringView texto, char *destino);
 
 // The typed text, ready to compare, in UTF-8.
 struct Termo {
-    QByteArray nome;     // trimmed and folded; empty matches every row
-    QByteArray digitos;  // its ASCII digits alone; empty looks at no document
+    QByteArray nome;       // trimmed and folded; empty matches every row
+    QByteArray digitos;    // its ASCII digits alone
+    // What is looked for in the documents; empty looks at none. Without letters, the digits. With letters
+    // (accents aside, as for names), the letters in capitals and the digits, but only when the text holds a
+    // digit and nothing a CNPJ is not written with: a name typed alone must never find a company whose CNPJ
+    // happens to hold its letters.
+    QByteArray documento;
 };
 
 Termo termo(const QString &digitado);
 
-// `nomeDobrado` is the name folded by `dobrarEmUtf8`; `documento` is stored without punctuation.
+// `nomeDobrado` is the name folded by `dobrarEmUtf8`; `documento` is stored without punctuation (a CNPJ's
+// letters in either case).
 bool corresponde(const Termo &termo, QByteArrayView nomeDobrado, QByteArrayView documento);
 
 // Whether the typed text finds a consultation of this name and document.

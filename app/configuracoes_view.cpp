@@ -2,6 +2,7 @@
 
 #include "aparencia.h"
 #include "cfg_app.h"
+#include "configuracoes_acesso.h"
 #include "configuracoes_regras.h"
 #include "consultas.h"
 #include "db_local.h"
@@ -115,6 +116,9 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
                         tema_->setEnabled(!travado);
                         tamanho_->setEnabled(!travado);
                     }});
+    auto *acesso = new GrupoAcesso;
+    adicionarParte(acesso, {[acesso] { acesso->carregar(); }, [acesso] { return acesso->conferir(); },
+                            [acesso] { acesso->gravar(); }, [acesso](bool travado) { acesso->travar(travado); }});
 
     auto *botoes = new QHBoxLayout;
     alterar_ = botaoDoFormulario(QStringLiteral("Alterar"), QStringLiteral("alterar"), pagina);
@@ -125,6 +129,10 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     botoes->addWidget(cancelar_);
     botoes->addWidget(salvar_);
     layout->addLayout(botoes);
+    auto *linhaTrocar = new QHBoxLayout;
+    linhaTrocar->addWidget(acesso->botaoTrocar());
+    linhaTrocar->addStretch();
+    layout->addLayout(linhaTrocar);
 
     layout->addWidget(criarDados());
     layout->addStretch();

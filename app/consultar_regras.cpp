@@ -34,25 +34,29 @@ QString textoProntidao(const ConsultaCredito::Config &config)
                                            "mentira e não há custo."));
 }
 
-Conferencia conferir(const QString &digitos)
+Conferencia conferir(const QString &caracteres)
 {
     Conferencia c;
-    if (digitos.isEmpty())
+    if (caracteres.isEmpty())
         return c;
-    if (digitos.size() == 11) {
-        c.valido = Fmt::validarCpf(digitos);
-        c.texto = c.valido ? colorido(kVerde, QStringLiteral("CPF ") + ConsultaCredito::documentoFormatado(digitos))
+    // Only a CNPJ has letters: with one, 11 characters are no CPF.
+    bool letras = false;
+    for (const QChar ch : caracteres)
+        letras = letras || ch.isLetter();
+    if (caracteres.size() == 11 && !letras) {
+        c.valido = Fmt::validarCpf(caracteres);
+        c.texto = c.valido ? colorido(kVerde, QStringLiteral("CPF ") + ConsultaCredito::documentoFormatado(caracteres))
                            : colorido(kVermelho, QStringLiteral("Este CPF não existe (os dígitos não conferem)."));
         return c;
     }
-    if (digitos.size() == 14) {
-        c.valido = Fmt::validarCnpj(digitos);
+    if (caracteres.size() == 14) {
+        c.valido = Fmt::validarCnpj(caracteres);
         c.texto = c.valido
-                      ? colorido(kVerde, QStringLiteral("CNPJ ") + ConsultaCredito::documentoFormatado(digitos))
+                      ? colorido(kVerde, QStringLiteral("CNPJ ") + ConsultaCredito::documentoFormatado(caracteres))
                       : colorido(kVermelho, QStringLiteral("Este CNPJ não existe (os dígitos não conferem)."));
         return c;
     }
-    c.texto = QStringLiteral("%1 números: o CPF tem 11 e o CNPJ tem 14.").arg(digitos.size());
+    c.texto = QStringLiteral("%1 números: o CPF tem 11 e o CNPJ tem 14.").arg(caracteres.size());
     return c;
 }
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// What the consult screen says and allows, decided from the typed digits and the bureau settings.
+// What the consult screen says and allows, decided from the typed document and the bureau settings.
 namespace ConsultarRegras {
 
 // The operator code and both product codes are filled in.
@@ -14,11 +14,12 @@ bool operadorConfigurado(const ConsultaCredito::Config &config);
 QString textoProntidao(const ConsultaCredito::Config &config);
 
 struct Conferencia {
-    QString texto;        // rich text under the document field; empty with no digits
+    QString texto;        // rich text under the document field; empty with nothing typed
     bool valido = false;  // a CPF or CNPJ whose check digits agree
 };
 
-// Judges the document from its digits alone (11 = CPF, 14 = CNPJ).
-Conferencia conferir(const QString &digitos);
+// Judges the document from its characters without punctuation (11 digits = CPF, 14 characters = CNPJ,
+// whose first 12 may be capital letters).
+Conferencia conferir(const QString &caracteres);
 
 } // namespace ConsultarRegras

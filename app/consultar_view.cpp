@@ -50,8 +50,9 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
     documento_->setPlaceholderText(QStringLiteral("digite só os números: os pontos entram sozinhos"));
     LarguraCampo::aplicar(documento_, 260);
     documento_->setToolTip(QStringLiteral("11 números = CPF; 14 números = CNPJ"));
+    // Letters too: a CNPJ may carry them (lower case typed is shown in capitals by the mask).
     documento_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9./ -]{0,20}")), documento_));
+        QRegularExpression(QStringLiteral("[0-9A-Za-z./ -]{0,20}")), documento_));
     formulario->addRow(QStringLiteral("CPF ou CNPJ:"), documento_);
 
     retornoDocumento_ = new QLabel(this);
@@ -118,7 +119,7 @@ void ConsultarView::showEvent(QShowEvent *evento)
 
 bool ConsultarView::eventFilter(QObject *alvo, QEvent *evento)
 {
-    // Delete or Backspace beside a separator acts on the digit beyond it.
+    // Delete or Backspace beside a separator acts on the character beyond it.
     if (alvo == documento_ && evento->type() == QEvent::KeyPress && !documento_->hasSelectedText()) {
         const auto *tecla = static_cast<QKeyEvent *>(evento);
         if (tecla->modifiers() == Qt::NoModifier
@@ -143,7 +144,7 @@ void ConsultarView::formatarDocumento()
 void ConsultarView::conferirDocumento()
 {
     const ConsultarRegras::Conferencia conferencia =
-        ConsultarRegras::conferir(MascaraDocumento::digitos(documento_->text()));
+        ConsultarRegras::conferir(MascaraDocumento::caracteres(documento_->text()));
     retornoDocumento_->setText(conferencia.texto);
     botaoConsultar_->setEnabled(conferencia.valido && ConsultarRegras::operadorConfigurado(Consultas::config()));
     jaConsultado_->conferir(documento_->text(), conferencia.valido);
@@ -157,7 +158,7 @@ void ConsultarView::consultar()
 
     const ConsultaCredito::Config config = Consultas::config();
     ConsultaCreditoTelas::Alvo alvo;
-    alvo.documento = MascaraDocumento::digitos(documento_->text());
+    alvo.documento = MascaraDocumento::caracteres(documento_->text());
     alvo.tipo = alvo.documento.size() == 14 ? QStringLiteral("J") : QStringLiteral("F");
     alvo.nome = nome_->text().trimmed();
 

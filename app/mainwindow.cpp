@@ -2,6 +2,7 @@
 
 #include "ativacao.h"
 #include "atalhos.h"
+#include "bloqueio_inatividade.h"
 #include "botao_versao_nova.h"
 #include "cfg_app.h"
 #include "configuracoes_view.h"
@@ -165,6 +166,10 @@ void MainWindow::mostrarTela(int indice)
 
 void MainWindow::closeEvent(QCloseEvent *evento)
 {
+    if (BrivelAcesso::BloqueioInatividade::instancia()->estaBloqueado()) {
+        evento->ignore();
+        return;
+    }
     QString erro;
     if (!DbLocal::backupDoDia(&erro))
         qWarning().noquote() << "[Backup]" << erro;

@@ -4,12 +4,18 @@ namespace MascaraDocumento {
 
 namespace {
 
-bool ehDigito(QChar c)
+bool ehLetra(QChar c)
 {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
-// Separator placed before the digit at position `i` (0-based), or a null character.
+// A character of the document itself: what the mask counts and keeps.
+bool ehCaractere(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || ehLetra(c);
+}
+
+// Separator placed before the character at position `i` (0-based), or a null character.
 QChar separadorAntes(int i, bool cnpj)
 {
     if (cnpj) {
@@ -38,21 +44,24 @@ QChar separadorAntes(int i, bool cnpj)
 
 } // namespace
 
-QString digitos(const QString &texto)
+QString caracteres(const QString &texto)
 {
     QString saida;
     saida.reserve(texto.size());
     for (const QChar c : texto) {
-        if (ehDigito(c))
-            saida.append(c);
+        if (ehCaractere(c))
+            saida.append(c.toUpper());
     }
     return saida;
 }
 
-QString mascarar(const QString &digitosDoTexto)
+QString mascarar(const QString &caracteresDoTexto)
 {
-    const QString d = digitosDoTexto.left(kMaximoDigitos);
-    const bool cnpj = d.size() > 11;
+    const QString d = caracteresDoTexto.left(kMaximoCaracteres);
+    // A CPF is digits only: a letter anywhere can only be part of a CNPJ.
+    bool cnpj = d.size() > 11;
+    for (int i = 0; i < d.size() && !cnpj; ++i)
+        cnpj = ehLetra(d.at(i));
     QString saida;
     saida.reserve(d.size() + 4);
     for (int i = 0; i < d.size(); ++i) {
@@ -69,19 +78,19 @@ Edicao formatar(const QString &texto, int cursor)
     const int limite = qBound(0, cursor, int(texto.size()));
     int antes = 0;
     for (int i = 0; i < limite; ++i) {
-        if (ehDigito(texto.at(i)))
+        if (ehCaractere(texto.at(i)))
             ++antes;
     }
 
     Edicao edicao;
-    edicao.texto = mascarar(digitos(texto));
+    edicao.texto = mascarar(caracteres(texto));
     if (antes == 0)
         return edicao;
-    // Right after the antes-th digit; past the last one (digits cut off) means the end.
+    // Right after the antes-th character; past the last one (characters cut off) means the end.
     edicao.cursor = int(edicao.texto.size());
     int vistos = 0;
     for (int i = 0; i < edicao.texto.size(); ++i) {
-        if (ehDigito(edicao.texto.at(i)) && ++vistos == antes) {
+        if (ehCaractere(edicao.texto.at(i)) && ++vistos == antes) {
             edicao.cursor = i + 1;
             break;
         }
@@ -93,11 +102,11 @@ int cursorParaApagar(const QString &texto, int cursor, bool paraFrente)
 {
     int c = qBound(0, cursor, int(texto.size()));
     if (paraFrente) {
-        while (c < texto.size() && !ehDigito(texto.at(c)))
+        while (c < texto.size() && !ehCaractere(texto.at(c)))
             ++c;
         return c < texto.size() ? c : cursor;
     }
-    while (c > 0 && !ehDigito(texto.at(c - 1)))
+    while (c > 0 && !ehCaractere(texto.at(c - 1)))
         --c;
     return c > 0 ? c : cursor;
 }

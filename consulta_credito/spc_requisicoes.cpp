@@ -144,6 +144,22 @@ Produto lerProduto(QXmlStreamReader &xml)
     return produto;
 }
 
+// The document as the bureau takes it: no punctuation. A company's CNPJ may carry capital letters in its first
+// 12 places, so for one the letters stay (in capitals); a CPF is digits only.
+QString documentoDoPedido(const QString &documento, bool empresa)
+{
+    QString saida;
+    saida.reserve(documento.size());
+    for (const QChar c : documento) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            saida.append(c);
+        else if (empresa && ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')))
+            saida.append(c.toUpper());
+    }
+    return saida;
+}
+
 void concluirConsulta(QNetworkReply *resposta, const RetornoConsulta &retorno)
 {
     resposta->deleteLater();
@@ -206,15 +222,10 @@ void consultar(QNetworkAccessManager *rede, const Config &config, const QString 
                QByteArray &senha, RetornoConsulta retorno)
 {
     const bool empresa = tipo == QLatin1String("J");
-    QString digitos;
-    for (const QChar c : documento) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digitos.append(c);
-    }
     const QJsonObject corpo{
         {QStringLiteral("codigoInsumoOpcional"), QJsonArray()},
         {QStringLiteral("codigoProduto"), empresa ? config.produtoPj : config.produtoPf},
-        {QStringLiteral("documentoConsumidor"), digitos},
+        {QStringLiteral("documentoConsumidor"), documentoDoPedido(documento, empresa)},
         {QStringLiteral("tipoConsumidor"), empresa ? QStringLiteral("J") : QStringLiteral("F")},
     };
 

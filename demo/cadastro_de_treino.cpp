@@ -42,9 +42,12 @@ bool iniciar(Testes::ServicoFalso &servico, QTextStream &saida)
     qputenv("TARVELA_API", servico.origem().toString().toUtf8());
     lembrarCadastro(servico);
     QObject::connect(&servico, &Testes::ServicoFalso::emailEnviado, &servico, [&saida](const Testes::EmailEnviado &e) {
-        saida << "\n[e-mail de mentira para " << e.para << "]\n"
-              << "  Código de confirmação: " << e.codigo << "\n"
-              << "  Link de confirmação:   " << e.link << "\n";
+        saida << "\n[e-mail de mentira para " << e.para << "]\n";
+        if (e.motivo == QStringLiteral("senha"))
+            saida << "  Código para redefinir a senha do Tarvela: " << e.codigo << " (vale 10 minutos)\n";
+        else
+            saida << "  Código de confirmação: " << e.codigo << "\n"
+                  << "  Link de confirmação:   " << e.link << "\n";
         saida.flush();
     });
     return true;

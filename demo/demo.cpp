@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
           << "Senha de WebService: " << BureauDeTreino::senha << " (qualquer outra é recusada)\n"
           << "  CPF sem restrições:  529.982.247-25 (ou qualquer outro CPF válido)\n"
           << "  CPF com restrições:  111.444.777-35\n"
-          << "  CNPJ de empresa:     11.222.333/0001-81\n"
+          << "  CNPJ de empresa:     11.222.333/0001-81 (alfanumérico: 12.ABC.345/01DE-35)\n"
           << "Site de download de mentira em " << site.origem().toString() << " (anuncia a versão 0.2.0)\n"
           << "Cadastro (Meu cadastro) num servidor de mentira em " << servico.origem().toString()
           << ": os e-mails com o código de confirmação aparecem aqui.\n";

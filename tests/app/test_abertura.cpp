@@ -1,10 +1,14 @@
 #include "abertura.h"
+#include "acesso.h"
+#include "auth_sistema.h"
+#include "bloqueio_inatividade.h"
 #include "db_local.h"
 #include "dialogo_modal.h"
 #include "pasta_programa.h"
 #include "spc_consulta.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -246,6 +250,77 @@ private Q_SLOTS:
         QVERIFY(bancoAberto);
         QVERIFY(QFile::exists(DbLocal::caminhoDb()));
         QCOMPARE(QApplication::windowIcon().isNull(), false);
+    }
+
+    // With a login on, the opening asks for it; giving up ends with 0 and no window at all.
+    void loginRecusadoNaoAbreNada()
+    {
+        Testes::limparDados();
+        {
+            QString erro;
+            QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
+            QVERIFY(AuthSistema::definirCredenciais(QStringLiteral("ana"), QStringLiteral("1234")));
+            Testes::fecharBanco();
+        }
+        BrivelAcesso::configurar(BrivelAcesso::Produto());
+        JanelasMostradas janelas;
+        QString titulo, nomeNaHora;
+        Testes::aoAbrirModal([&](QWidget *d) {
+            titulo = d->windowTitle();
+            // The access library was wired before the login.
+            nomeNaHora = BrivelAcesso::produto().nome;
+            Testes::botao(d, QStringLiteral("Fechar o Tarvela"))->click();
+        });
+        const int codigo = Abertura::executar(*qApp);
+        QCOMPARE(codigo, 0);
+        QCOMPARE(titulo, QStringLiteral("Entrar no Tarvela"));
+        QCOMPARE(nomeNaHora, QStringLiteral("Tarvela"));
+        QCOMPARE(janelas.classes, QStringList{"LoginDialog"});
+    }
+
+    // A good login opens the window; the lock is armed only after the window is visible, and
+    // only when its setting is on.
+    void loginAceitoArmaOBloqueioDepois_data()
+    {
+        QTest::addColumn<bool>("bloqueioLigado");
+        QTest::newRow("bloqueio ligado") << true;
+        QTest::newRow("bloqueio desligado") << false;
+    }
+    void loginAceitoArmaOBloqueioDepois()
+    {
+        QFETCH(bool, bloqueioLigado);
+        Testes::limparDados();
+        {
+            QString erro;
+            QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
+            QVERIFY(AuthSistema::definirCredenciais(QStringLiteral("ana"), QStringLiteral("1234")));
+            AuthSistema::salvarBloqueio(bloqueioLigado, 3);
+            Testes::fecharBanco();
+        }
+        auto *temporizador = BrivelAcesso::BloqueioInatividade::instancia()->findChild<QTimer *>(
+            QStringLiteral("temporizadorBloqueio"));
+        JanelasMostradas janelas;
+        bool armadoAoMostrar = true, armadoDepois = false;
+        int intervalo = 0;
+        janelas.aoMostrarJanelaPrincipal = [&](QWidget *janela) {
+            armadoAoMostrar = temporizador->isActive();
+            QTimer::singleShot(0, janela, [&] {
+                armadoDepois = temporizador->isActive();
+                intervalo = temporizador->interval();
+            });
+        };
+        Testes::aoAbrirModal([&](QWidget *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("senha"))->setText(QStringLiteral("1234"));
+            Testes::botao(d, QStringLiteral("Entrar"))->click();
+        });
+        const int codigo = Abertura::executar(*qApp);
+        QCOMPARE(codigo, 0);
+        QCOMPARE(janelas.classes, (QStringList{"LoginDialog", "MainWindow"}));
+        QVERIFY(!armadoAoMostrar);
+        QCOMPARE(armadoDepois, bloqueioLigado);
+        QCOMPARE(intervalo, 180000);
+        // The window is gone: nothing counts down any more.
+        QVERIFY(!temporizador->isActive());
     }
 
     // TARVELA_ABRIR_E_FECHAR: the main window is shown, then closed the usual way, which makes the backup.

@@ -75,6 +75,42 @@ private Q_SLOTS:
         QTest::newRow("vazio acha tudo") << "Maria Silva" << cpf << "" << true;
         QTest::newRow("só brancos acha tudo") << "Maria Silva" << cpf << "   " << true;
     }
+    // A piece of a CNPJ with letters, in any case and punctuation, against the stored 14 characters;
+    // letters typed alone stay a name search.
+    void correspondeComLetras_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<bool>("acha");
+        const QString alfa = QStringLiteral("12ABC34501DE35");
+        QTest::newRow("ABC345") << "Nova Era" << alfa << "ABC345" << true;
+        QTest::newRow("abc345 em minusculas") << "Nova Era" << alfa << "abc345" << true;
+        QTest::newRow("pontuado em minusculas") << "Nova Era" << alfa << "12.abc.345" << true;
+        QTest::newRow("inteiro e mascarado") << "Nova Era" << alfa << "12.ABC.345/01DE-35" << true;
+        QTest::newRow("o fim, com a barra e o traco") << "Nova Era" << alfa << "/01de-35" << true;
+        QTest::newRow("com espacos em volta") << "Nova Era" << alfa << "  abc 345 " << true;
+        QTest::newRow("guardado em minusculas") << "Nova Era" << "12abc34501de35" << "ABC345" << true;
+        QTest::newRow("digitos acham o cnpj alfanumerico") << "Nova Era" << alfa << "345" << true;
+        QTest::newRow("pedaco que nao esta") << "Nova Era" << alfa << "abc346" << false;
+        QTest::newRow("letras e digitos fora de ordem") << "Nova Era" << alfa << "345abc" << false;
+        // The digits of a piece with letters are not searched alone: "ABC345" is not any "345".
+        QTest::newRow("com letras, nao so os digitos") << "Maria" << "12345678909" << "ABC345" << false;
+        // A name typed alone never finds a document that holds its letters.
+        QTest::newRow("so letras nao buscam no cnpj") << "Nova Era" << alfa << "abc" << false;
+        QTest::newRow("so letras acham o nome") << "ABC Materiais" << "11144477735" << "abc" << true;
+        // Accents count as little here as in names.
+        QTest::newRow("acento nao conta") << "Nova Era" << alfa << "ábc345" << true;
+        QTest::newRow("nome com simbolo nao busca no documento") << "Nova Era" << alfa << "abc&345" << false;
+        QTest::newRow("nome com digitos acha o nome") << "Loja 10 de Maio" << alfa << "loja 10" << true;
+        QTest::newRow("nome com digitos nao acha outro documento")
+            << "Maria" << "11044477735" << "loja 10" << false;
+    }
+    void correspondeComLetras()
+    {
+        corresponde();
+    }
+
     void corresponde()
     {
         QFETCH(QString, nome);
@@ -109,6 +145,27 @@ private Q_SLOTS:
         QCOMPARE(saida, QByteArray("antes|") + texto.toUtf8());
     }
 
+    void termoDoDocumento_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QByteArray>("documento");
+        QTest::newRow("digitos pontuados") << "111.444.777-35" << QByteArray("11144477735");
+        QTest::newRow("digitos e outros sinais") << "#111 444" << QByteArray("111444");
+        QTest::newRow("cnpj alfanumerico em minusculas") << "12.abc.345/01de-35" << QByteArray("12ABC34501DE35");
+        QTest::newRow("letras e digitos com espacos") << " abc 345 " << QByteArray("ABC345");
+        QTest::newRow("so letras") << "Maria" << QByteArray();
+        QTest::newRow("letra acentuada") << "ábc345" << QByteArray("ABC345");
+        QTest::newRow("letra de outra escrita") << "ß345" << QByteArray();
+        QTest::newRow("simbolo") << "abc'345" << QByteArray();
+        QTest::newRow("vazio") << "" << QByteArray();
+    }
+    void termoDoDocumento()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QByteArray, documento);
+        QCOMPARE(termo(digitado).documento, documento);
+    }
+
     void termoSeparaOsDigitos()
     {
         const Termo t = termo(QStringLiteral("  Ângela 123.456-7 "));
@@ -135,6 +192,47 @@ private Q_SLOTS:
         QTest::newRow("primeiro dígito depois de letras") << "a" << "a1" << false;
         QTest::newRow("apagou tudo") << "ma" << "" << false;
     }
+    void estreitaComLetras_data()
+    {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("depois");
+        QTest::addColumn<bool>("soOsQueFicaram");
+        QTest::newRow("mais um caractere do cnpj") << "abc3" << "abc34" << true;
+        QTest::newRow("digitos e depois letra") << "12" << "12a" << true;
+        QTest::newRow("pontuacao a mais") << "12.abc" << "12.abc." << true;
+        QTest::newRow("primeiro digito depois de letras") << "ab" << "ab1" << false;
+        QTest::newRow("sai do jeito de cnpj") << "ab1" << "ab1&" << true;
+        QTest::newRow("apagou um caractere") << "abc34" << "abc3" << false;
+    }
+    void estreitaComLetras()
+    {
+        estreita();
+    }
+
+    // With alphanumeric documents, too: whatever `depois` finds, `antes` found.
+    void estreitaNuncaPerdeUmaLinhaComLetras()
+    {
+        const QList<QPair<QString, QString>> linhas{
+            {QStringLiteral("Nova Era"), QStringLiteral("12ABC34501DE35")},
+            {QStringLiteral("ABC Materiais"), QStringLiteral("11144477735")},
+            {QStringLiteral("Loja a1"), QStringLiteral("A1B2C3D4E5F647")},
+            {QStringLiteral("Maria 12"), QStringLiteral("12345678909")},
+        };
+        const QStringList textos{"", "a", "a1", "1", "12", "12a", "12.a", "12.ab", "ab", "abc", "abc3", "abc34",
+                                 "abc345", "ABC345&", "loja a1", "maria 1", "maria 12", "3", "34", "345"};
+        for (const QString &a : textos) {
+            for (const QString &b : textos) {
+                if (!BuscaHistorico::estreita(termo(a), termo(b)))
+                    continue;
+                for (const auto &l : linhas) {
+                    if (BuscaHistorico::acha(b, l.first, l.second))
+                        QVERIFY2(BuscaHistorico::acha(a, l.first, l.second),
+                                 qPrintable(a + QStringLiteral(" -> ") + b + QStringLiteral(": ") + l.first));
+                }
+            }
+        }
+    }
+
     void estreita()
     {
         QFETCH(QString, antes);

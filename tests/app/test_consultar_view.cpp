@@ -166,6 +166,29 @@ private Q_SLOTS:
         QCOMPARE(c.valido, valido);
     }
 
+    // With letters only a CNPJ fits: 14 characters are checked as one, any other count is counted.
+    void conferenciaComLetras_data()
+    {
+        QTest::addColumn<QString>("digitos");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("valido");
+        const QString naoExiste =
+            QStringLiteral("<span style='color:#d64545'>Este CNPJ não existe (os dígitos não conferem).</span>");
+        QTest::newRow("cnpj alfanumerico valido")
+            << "12ABC34501DE35" << "<span style='color:#2f9e44'>CNPJ 12.ABC.345/01DE-35</span>" << true;
+        QTest::newRow("digitos verificadores errados") << "12ABC34501DE36" << naoExiste << false;
+        QTest::newRow("letra no penultimo lugar") << "12ABC34501DEA5" << naoExiste << false;
+        QTest::newRow("letra no ultimo lugar") << "12ABC34501DE3A" << naoExiste << false;
+        QTest::newRow("mesma letra em tudo") << "AAAAAAAAAAAAAA" << naoExiste << false;
+        QTest::newRow("13 com letras") << "12ABC34501DE3" << "13 números: o CPF tem 11 e o CNPJ tem 14." << false;
+        QTest::newRow("15 com letras") << "12ABC34501DE351" << "15 números: o CPF tem 11 e o CNPJ tem 14." << false;
+        QTest::newRow("11 com letra nao e cpf") << "1234567890A" << "11 números: o CPF tem 11 e o CNPJ tem 14." << false;
+    }
+    void conferenciaComLetras()
+    {
+        conferencia();
+    }
+
     void larguraDosBotoes()
     {
         ConsultarView v;
@@ -368,6 +391,54 @@ private Q_SLOTS:
         QCOMPARE(campo->text(), QStringLiteral("12.345.678/9091-99"));
     }
 
+    // Typed in small letters, one key at a time: capitals, the CNPJ shape from the first letter, the check at 14.
+    void digitandoUmCnpjAlfanumerico()
+    {
+        configurar(QStringLiteral("OP1"), QStringLiteral("000123"), QStringLiteral("000456"), QStringLiteral("producao"));
+        ConsultarView v;
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QLineEdit *campo = documento(v);
+        campo->setFocus();
+        const QStringList passos{"1", "12", "12.A", "12.AB", "12.ABC", "12.ABC.3", "12.ABC.34", "12.ABC.345",
+                                 "12.ABC.345/0", "12.ABC.345/01", "12.ABC.345/01D", "12.ABC.345/01DE",
+                                 "12.ABC.345/01DE-3"};
+        const QString teclas = QStringLiteral("12abc34501de3");
+        for (int i = 0; i < teclas.size(); ++i) {
+            QTest::keyClick(campo, teclas.at(i).toLatin1());
+            QCOMPARE(campo->text(), passos.at(i));
+            QCOMPARE(campo->cursorPosition(), int(campo->text().size()));
+        }
+        QCOMPARE(retorno(v)->text(), QStringLiteral("13 números: o CPF tem 11 e o CNPJ tem 14."));
+        QVERIFY(!botaoConsultar(v)->isEnabled());
+
+        QTest::keyClick(campo, '5');
+        QCOMPARE(campo->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        QCOMPARE(retorno(v)->text(), QStringLiteral("<span style='color:#2f9e44'>CNPJ 12.ABC.345/01DE-35</span>"));
+        QVERIFY(botaoConsultar(v)->isEnabled());
+        // A 15th character is not kept.
+        QTest::keyClick(campo, 'x');
+        QCOMPARE(campo->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        QVERIFY(botaoConsultar(v)->isEnabled());
+
+        // A letter in a check digit's place.
+        QTest::keyClick(campo, Qt::Key_Backspace);
+        QTest::keyClick(campo, 'z');
+        QCOMPARE(campo->text(), QStringLiteral("12.ABC.345/01DE-3Z"));
+        QCOMPARE(retorno(v)->text(),
+                 QStringLiteral("<span style='color:#d64545'>Este CNPJ não existe (os dígitos não conferem).</span>"));
+        QVERIFY(!botaoConsultar(v)->isEnabled());
+
+        // A letter after ten digits makes the CPF shape a CNPJ one.
+        campo->clear();
+        QTest::keyClicks(campo, QStringLiteral("1234567890"));
+        QCOMPARE(campo->text(), QStringLiteral("123.456.789-0"));
+        QTest::keyClick(campo, 'a');
+        QCOMPARE(campo->text(), QStringLiteral("12.345.678/90A"));
+        QCOMPARE(retorno(v)->text(), QStringLiteral("11 números: o CPF tem 11 e o CNPJ tem 14."));
+        QVERIFY(!botaoConsultar(v)->isEnabled());
+    }
+
     // Edits in the middle of the real field: typing, Backspace, Delete and Ctrl+V keep the cursor by its digit.
     void edicaoNoMeio_data()
     {
@@ -419,22 +490,48 @@ private Q_SLOTS:
         QCOMPARE(campo->cursorPosition(), cursorEsperado);
     }
 
-    void letrasEExcessoRecusados()
+    // The same with letters, as a CNPJ may carry them: the cursor keeps its place by character.
+    void edicaoComLetras_data()
+    {
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("argumento");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<int>("cursorEsperado");
+        QTest::newRow("letra no meio de um cpf") << "12345678909" << 3 << "digitar" << "a" << "12.3A4.567/8909" << 5;
+        QTest::newRow("apaga a unica letra: volta a cpf")
+            << "12345678909a" << 15 << "apagar" << "" << "123.456.789-09" << 14;
+        QTest::newRow("apaga uma letra no meio") << "12abc34501de35" << 5 << "apagar" << "" << "12.AC3.450/1DE3-5" << 4;
+        QTest::newRow("del na barra apaga o caractere seguinte")
+            << "12abc34501de35" << 10 << "del" << "" << "12.ABC.345/1DE3-5" << 10;
+        QTest::newRow("cola minusculas no meio") << "12345" << 2 << "colar" << "abc" << "12.ABC.345" << 6;
+        QTest::newRow("cola o cnpj pontuado em minusculas")
+            << "" << 0 << "colar" << "12.abc.345/01de-35" << "12.ABC.345/01DE-35" << 18;
+        QTest::newRow("cola demais: ficam 14") << "" << 0 << "colar" << "12ABC34501DE35XYZ" << "12.ABC.345/01DE-35" << 18;
+    }
+    void edicaoComLetras()
+    {
+        edicaoNoMeio();
+    }
+
+    void letrasAceitasEOutrosRecusados()
     {
         ConsultarView v;
         v.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         QLineEdit *campo = documento(v);
         campo->setFocus();
+        // Letters go in (in capitals, in the CNPJ shape); other characters do not.
         QTest::keyClicks(campo, QStringLiteral("1a2B3#"));
         QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QStringLiteral("ç"), Qt::NoModifier);
         QTest::keyClick(campo, '4');
-        QCOMPARE(campo->text(), QStringLiteral("123.4"));
+        QCOMPARE(campo->text(), QStringLiteral("1A.2B3.4"));
 
-        // A paste with a letter, or longer than 20 characters, is refused whole.
-        QApplication::clipboard()->setText(QStringLiteral("12.ABC.345/01DE-35"));
+        // A paste with a character no document has, or longer than 20 characters, is refused whole.
+        QApplication::clipboard()->setText(QStringLiteral("5ç"));
         QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(campo->text(), QStringLiteral("123.4"));
+        QCOMPARE(campo->text(), QStringLiteral("1A.2B3.4"));
         campo->clear();
         QApplication::clipboard()->setText(QStringLiteral("1 2 3 4 5 6 7 8 9 0 9"));
         QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
@@ -516,6 +613,9 @@ private Q_SLOTS:
             << "000123" << true;
         QTest::newRow("treinamento, empresa") << "treinamento" << cnpj << "" << Testes::RespostasSpc::empresa() << "J"
                                               << "000456" << false;
+        QTest::newRow("producao, cnpj alfanumerico")
+            << "producao" << QString::fromLatin1(Testes::RespostasSpc::cnpjAlfanumerico) << ""
+            << Testes::RespostasSpc::empresaNova() << "J" << "000456" << false;
     }
     void consultaDePontaAPonta()
     {

@@ -7,12 +7,15 @@ class TestMascaraDocumento : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void digitos()
+    void caracteres()
     {
-        QCOMPARE(MascaraDocumento::digitos(QStringLiteral("12a.3-4 /5")), QStringLiteral("12345"));
-        // Only ASCII digits count: other scripts' digits are not part of a CPF.
-        QCOMPARE(MascaraDocumento::digitos(QStringLiteral("1٣2")), QStringLiteral("12"));
-        QCOMPARE(MascaraDocumento::digitos(QString()), QString());
+        // Letters stay, in capitals: a CNPJ may carry them.
+        QCOMPARE(MascaraDocumento::caracteres(QStringLiteral("12a.3-4 /5")), QStringLiteral("12A345"));
+        QCOMPARE(MascaraDocumento::caracteres(QStringLiteral("12.abc.345/01de-35")), QStringLiteral("12ABC34501DE35"));
+        // Only ASCII digits and letters count: other scripts' digits and accented letters are no part of a document.
+        QCOMPARE(MascaraDocumento::caracteres(QStringLiteral("1٣2")), QStringLiteral("12"));
+        QCOMPARE(MascaraDocumento::caracteres(QStringLiteral("1ç2Ａ3ı")), QStringLiteral("123"));
+        QCOMPARE(MascaraDocumento::caracteres(QString()), QString());
     }
 
     void mascarar_data()
@@ -38,6 +41,25 @@ private Q_SLOTS:
         QFETCH(QString, digitos);
         QFETCH(QString, esperado);
         QCOMPARE(MascaraDocumento::mascarar(digitos), esperado);
+    }
+
+    void mascararComLetras_data()
+    {
+        QTest::addColumn<QString>("caracteres");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("uma letra") << "A" << "A";
+        QTest::newRow("letra no 3o ja e cnpj") << "12A" << "12.A";
+        QTest::newRow("11 com letra e cnpj") << "12ABC345010" << "12.ABC.345/010";
+        QTest::newRow("11 so digitos continua cpf") << "12345678909" << "123.456.789-09";
+        QTest::newRow("cnpj alfanumerico") << "12ABC34501DE35" << "12.ABC.345/01DE-35";
+        QTest::newRow("so letras") << "ABCDEFGHIJKLMN" << "AB.CDE.FGH/IJKL-MN";
+        QTest::newRow("15 corta") << "12ABC34501DE35X" << "12.ABC.345/01DE-35";
+    }
+    void mascararComLetras()
+    {
+        QFETCH(QString, caracteres);
+        QFETCH(QString, esperado);
+        QCOMPARE(MascaraDocumento::mascarar(caracteres), esperado);
     }
 
     // Each row is the field right after one edit by the user (text and cursor), and what it must become.
@@ -77,6 +99,33 @@ private Q_SLOTS:
         QCOMPARE(edicao.cursor, cursorEsperado);
     }
 
+    // The same with letters: the mask and the cursor go by characters, whatever they are.
+    void formatarComLetras_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<int>("cursorEsperado");
+
+        QTest::newRow("digitou a 1a letra: vira cnpj") << "123.4A" << 6 << "12.34A" << 6;
+        QTest::newRow("minuscula fica maiuscula") << "12.a" << 4 << "12.A" << 4;
+        QTest::newRow("digitou tudo em minusculas") << "12abc34501de35" << 14 << "12.ABC.345/01DE-35" << 18;
+        QTest::newRow("letra no 11o vira cnpj") << "123.456.789-0A" << 14 << "12.345.678/90A" << 14;
+        QTest::newRow("letra no comeco de um cpf") << "A123.456.789-09" << 1 << "A1.234.567/8909" << 1;
+        QTest::newRow("digitou letra no meio") << "12.AB9C.345" << 6 << "12.AB9.C34/5" << 6;
+        QTest::newRow("apagou letra no meio") << "12.AC.345/01DE-35" << 4 << "12.AC3.450/1DE3-5" << 4;
+        QTest::newRow("apagou a unica letra: volta a cpf") << "12.345.678/90" << 13 << "123.456.789-0" << 13;
+        QTest::newRow("colou pontuado em minusculas") << "12.abc.345/01de-35" << 18 << "12.ABC.345/01DE-35" << 18;
+        QTest::newRow("colou no meio, passou de 14")
+            << "12.ABCxyz.345/01DE-35" << 9 << "12.ABC.XYZ/3450-1D" << 10;
+        QTest::newRow("15o no fim nao entra") << "12.ABC.345/01DE-35Z" << 19 << "12.ABC.345/01DE-35" << 18;
+        QTest::newRow("cursor depois de letra no fim") << "12.ABC" << 6 << "12.ABC" << 6;
+    }
+    void formatarComLetras()
+    {
+        formatar();
+    }
+
     void cursorParaApagar_data()
     {
         QTest::addColumn<QString>("texto");
@@ -93,6 +142,22 @@ private Q_SLOTS:
         QTest::newRow("backspace no comeco fica") << "123.456" << 0 << false << 0;
         QTest::newRow("so separadores: nada a apagar") << "..." << 1 << true << 1;
     }
+    void cursorParaApagarComLetras_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<bool>("paraFrente");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("del antes da barra pula ela") << "12.ABC.345/01DE-35" << 10 << true << 11;
+        QTest::newRow("del antes de uma letra fica") << "12.ABC.345/01DE-35" << 3 << true << 3;
+        QTest::newRow("backspace depois do traco") << "12.ABC.345/01DE-35" << 16 << false << 15;
+        QTest::newRow("backspace depois de uma letra fica") << "12.ABC.345/01DE-35" << 15 << false << 15;
+    }
+    void cursorParaApagarComLetras()
+    {
+        cursorParaApagar();
+    }
+
     void cursorParaApagar()
     {
         QFETCH(QString, texto);

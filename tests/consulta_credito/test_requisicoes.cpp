@@ -301,8 +301,17 @@ private Q_SLOTS:
             << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"227","documentoConsumidor":"52998224725","tipoConsumidor":"F"})");
         QTest::newRow("outro tipo vale F") << "PJ" << "52998224725" << "227" << "243"
             << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"227","documentoConsumidor":"52998224725","tipoConsumidor":"F"})");
-        QTest::newRow("documento com letras perde as letras") << "J" << "12.ABC.345/01DE-35" << "227" << "243"
-            << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"243","documentoConsumidor":"123450135","tipoConsumidor":"J"})");
+        // A company's CNPJ keeps its letters, in capitals and without punctuation; a person's CPF has none.
+        QTest::newRow("cnpj alfanumerico") << "J" << "12.ABC.345/01DE-35" << "227" << "243"
+            << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"243","documentoConsumidor":"12ABC34501DE35","tipoConsumidor":"J"})");
+        QTest::newRow("cnpj alfanumerico em minusculas") << "J" << " 12.abc.345/01de-35 " << "227" << "243"
+            << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"243","documentoConsumidor":"12ABC34501DE35","tipoConsumidor":"J"})");
+        QTest::newRow("letras fora de a-z nao entram") << "J" << "12.ÁBÇ.345/01DE-35" << "227" << "243"
+            << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"243","documentoConsumidor":"12B34501DE35","tipoConsumidor":"J"})");
+        QTest::newRow("pessoa com letras perde as letras") << "F" << "529.982.247-25x" << "227" << "243"
+            << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"227","documentoConsumidor":"52998224725","tipoConsumidor":"F"})");
+        QTest::newRow("j minusculo com letras vale F e perde as letras") << "j" << "12.ABC.345/01DE-35" << "227" << "243"
+            << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"227","documentoConsumidor":"123450135","tipoConsumidor":"F"})");
         QTest::newRow("codigo com zeros continua texto") << "F" << "52998224725" << "000123" << "243"
             << QByteArray(R"({"codigoInsumoOpcional":[],"codigoProduto":"000123","documentoConsumidor":"52998224725","tipoConsumidor":"F"})");
         QTest::newRow("codigo vazio") << "J" << "11222333000181" << "227" << ""
@@ -746,6 +755,55 @@ private Q_SLOTS:
         QTest::newRow("cpf com restricoes") << "F" << "111.444.777-35" << true << "JOSE CARLOS PEREIRA";
         QTest::newRow("outro cpf") << "F" << "123.456.789-09" << false << "MARIA DAS GRACAS SOUZA";
         QTest::newRow("empresa") << "J" << "11.222.333/0001-81" << false << "COMERCIO DE FERRAGENS MODELO LTDA";
+    }
+
+    // The fake bureau takes a CNPJ only as the bureau does (14 characters, capitals, letters only in the
+    // first 12): an alphanumeric one gets the new company, one that lost its letters gets an error.
+    void respostaDeTreinamentoAoCnpj_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("numerico") << "11222333000181" << 200 << "COMERCIO DE FERRAGENS MODELO LTDA";
+        QTest::newRow("alfanumerico") << "12ABC34501DE35" << 200 << "NOVA ERA SOLUCOES DIGITAIS LTDA";
+        QTest::newRow("sem as letras") << "123450135" << 400 << "";
+        QTest::newRow("em minusculas") << "12abc34501de35" << 400 << "";
+        QTest::newRow("pontuado") << "12.ABC.345/01DE-35" << 400 << "";
+        QTest::newRow("letra no fim") << "12ABC34501DE3A" << 400 << "";
+    }
+    void respostaDeTreinamentoAoCnpj()
+    {
+        QFETCH(QString, documento);
+        QFETCH(int, status);
+        QFETCH(QString, nome);
+        PedidoRecebido p;
+        p.metodo = "POST";
+        p.caminho = BureauFalso::caminhoConsulta();
+        p.corpo = QJsonDocument(QJsonObject{{QStringLiteral("documentoConsumidor"), documento},
+                                            {QStringLiteral("tipoConsumidor"), QStringLiteral("J")}})
+                      .toJson(QJsonDocument::Compact);
+        const RespostaFalsa r = Spc::respostaDeTreinamento(p);
+        QCOMPARE(r.status, status);
+        const Resultado resultado = ConsultaCredito::interpretar(r.status, r.corpo);
+        QCOMPARE(resultado.ok, status == 200);
+        QCOMPARE(resultado.nome, nome);
+        if (resultado.ok)
+            QCOMPARE(resultado.documento, documento);
+        else
+            QVERIFY2(resultado.mensagem.contains(QStringLiteral("CNPJ invalido")), qPrintable(resultado.mensagem));
+    }
+
+    // Through the request: typed in small letters with punctuation, the fake still recognises the company.
+    void consultaDoCnpjAlfanumerico()
+    {
+        treinamento_->tratarTodos(Spc::respostaDeTreinamento);
+        auto c = consultar(configPadrao(QStringLiteral("treinamento")), QStringLiteral("J"),
+                           QStringLiteral("12.abc.345/01de-35"));
+        QTRY_COMPARE(c->chamadas, 1);
+        QVERIFY2(c->resultado.ok, qPrintable(c->resultado.mensagem));
+        QCOMPARE(c->resultado.nome, u("NOVA ERA SOLUCOES DIGITAIS LTDA"));
+        QCOMPARE(c->resultado.documento, QString::fromLatin1(Spc::cnpjAlfanumerico));
+        QCOMPARE(c->bruto, Spc::empresaNova());
     }
 
     void respostaDeTreinamento()

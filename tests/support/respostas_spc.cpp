@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace Testes::RespostasSpc {
@@ -149,17 +150,30 @@ QJsonObject resultadoPessoaComRestricoes(const QString &cpf)
 
 QJsonObject resultadoEmpresa(const QString &cnpj)
 {
+    // Founded before 1970: the bureau sends a negative epoch.
+    return resultadoDeEmpresa(cnpj, QStringLiteral("COMERCIO DE FERRAGENS MODELO LTDA"),
+                              QStringLiteral("FERRAGENS MODELO"), epochMs(1965, 7, 1, 3, 0), 1709671, 9);
+}
+
+QJsonObject resultadoEmpresaNova(const QString &cnpj)
+{
+    return resultadoDeEmpresa(cnpj, QStringLiteral("NOVA ERA SOLUCOES DIGITAIS LTDA"), QStringLiteral("NOVA ERA"),
+                              epochMs(2026, 8, 3, 9, 0), 1709675, 2);
+}
+
+QJsonObject resultadoDeEmpresa(const QString &cnpj, const QString &razaoSocial, const QString &nomeComercial,
+                               qint64 fundacaoMs, qint64 numeroProtocolo, int digitoProtocolo)
+{
     return {
-        {QStringLiteral("protocolo"), protocolo(1709671, 9)},
+        {QStringLiteral("protocolo"), protocolo(numeroProtocolo, digitoProtocolo)},
         {QStringLiteral("data"), double(epochMs(2024, 3, 5, 18, 2))},
         {QStringLiteral("restricao"), false},
         {QStringLiteral("consumidor"),
          QJsonObject{{QStringLiteral("consumidorPessoaJuridica"),
-                      QJsonObject{{QStringLiteral("razaoSocial"), QStringLiteral("COMERCIO DE FERRAGENS MODELO LTDA")},
-                                  {QStringLiteral("nomeComercial"), QStringLiteral("FERRAGENS MODELO")},
+                      QJsonObject{{QStringLiteral("razaoSocial"), razaoSocial},
+                                  {QStringLiteral("nomeComercial"), nomeComercial},
                                   {QStringLiteral("cnpj"), QJsonObject{{QStringLiteral("numero"), cnpj}}},
-                                  // Founded before 1970: the bureau sends a negative epoch.
-                                  {QStringLiteral("dataFundacao"), double(epochMs(1965, 7, 1, 3, 0))},
+                                  {QStringLiteral("dataFundacao"), double(fundacaoMs)},
                                   {QStringLiteral("situacaoCnpj"),
                                    QJsonObject{{QStringLiteral("descricaoSituacao"), QStringLiteral("ATIVA")}}}}}}},
         {QStringLiteral("spc"), secaoVazia()},
@@ -191,6 +205,11 @@ QByteArray pessoaComRestricoes()
 QByteArray empresa()
 {
     return embrulhado(resultadoEmpresa());
+}
+
+QByteArray empresaNova()
+{
+    return embrulhado(resultadoEmpresaNova());
 }
 
 QByteArray erro(const QString &mensagem)
@@ -275,8 +294,16 @@ RespostaFalsa respostaDeTreinamento(const PedidoRecebido &pedido)
     const QString documento = corpo.value(QStringLiteral("documentoConsumidor")).toString();
     if (pedido.caminho != BureauFalso::caminhoConsulta() || documento.isEmpty())
         return RespostaFalsa::json(400, erro(QStringLiteral("Requisicao invalida")));
-    if (corpo.value(QStringLiteral("tipoConsumidor")).toString() == QLatin1String("J"))
-        return RespostaFalsa::json(200, embrulhado(resultadoEmpresa(documento)));
+    if (corpo.value(QStringLiteral("tipoConsumidor")).toString() == QLatin1String("J")) {
+        // The bureau takes a CNPJ as its 14 characters, capitals and no punctuation; letters only in the
+        // first 12 places, which only the CNPJs given since 2026 have.
+        static const QRegularExpression cnpj(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
+        if (!cnpj.match(documento).hasMatch())
+            return RespostaFalsa::json(400, erro(QStringLiteral("CNPJ invalido: ") + documento));
+        static const QRegularExpression letra(QStringLiteral("[A-Z]"));
+        return RespostaFalsa::json(200, embrulhado(documento.contains(letra) ? resultadoEmpresaNova(documento)
+                                                                               : resultadoEmpresa(documento)));
+    }
     if (documento == QLatin1String(cpfComRestricoes))
         return RespostaFalsa::json(200, embrulhado(resultadoPessoaComRestricoes(documento)));
     return RespostaFalsa::json(200, embrulhado(resultadoPessoaSemRestricao(documento)));

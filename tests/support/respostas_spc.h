@@ -18,17 +18,24 @@ qint64 epochMs(int ano, int mes, int dia, int hora = 12, int minuto = 0);
 inline constexpr char cpfSemRestricao[] = "52998224725";
 inline constexpr char cpfComRestricoes[] = "11144477735";
 inline constexpr char cnpjEmpresa[] = "11222333000181";
+// An alphanumeric CNPJ (12.ABC.345/01DE-35).
+inline constexpr char cnpjAlfanumerico[] = "12ABC34501DE35";
 
 // The result objects themselves (what sits under "resultado").
 QJsonObject resultadoPessoaSemRestricao(const QString &cpf = QString::fromLatin1(cpfSemRestricao));
 QJsonObject resultadoPessoaComRestricoes(const QString &cpf = QString::fromLatin1(cpfComRestricoes));
 QJsonObject resultadoEmpresa(const QString &cnpj = QString::fromLatin1(cnpjEmpresa));
+// A company founded in 2026, under an alphanumeric CNPJ.
+QJsonObject resultadoEmpresaNova(const QString &cnpj = QString::fromLatin1(cnpjAlfanumerico));
+QJsonObject resultadoDeEmpresa(const QString &cnpj, const QString &razaoSocial, const QString &nomeComercial,
+                               qint64 fundacaoMs, qint64 numeroProtocolo, int digitoProtocolo);
 
 // {"result":{"return_object":{"resultado": <resultado>}}}, compact.
 QByteArray embrulhado(const QJsonObject &resultado);
 QByteArray pessoaSemRestricao();
 QByteArray pessoaComRestricoes();
 QByteArray empresa();
+QByteArray empresaNova();
 
 // {"result":{"error":true,"message": <mensagem>}}; the bureau sends it with status 200 or 500.
 QByteArray erro(const QString &mensagem);
@@ -49,8 +56,9 @@ QByteArray listaProdutosPadrao();
 QByteArray faltaSoap(const QString &texto);
 
 // Handler for a demo or a test: answers the credit query by the document in the body
-// (cpfComRestricoes → restrictions, any other CPF → clean, type "J" → company; a body that
-// is not a credit query → 400 JSON error) and the listing with listaProdutosPadrao().
+// (cpfComRestricoes → restrictions, any other CPF → clean; type "J" with a numeric CNPJ → the
+// company, with an alphanumeric one → the new company, with anything else → 400 "CNPJ invalido";
+// a body that is not a credit query → 400 JSON error) and the listing with listaProdutosPadrao().
 RespostaFalsa respostaDeTreinamento(const PedidoRecebido &pedido);
 
 } // namespace Testes::RespostasSpc

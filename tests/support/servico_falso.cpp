@@ -55,6 +55,9 @@ QByteArray ServicoFalso::caminhoEmail() { return QByteArrayLiteral("/v1/vantiro/
 QByteArray ServicoFalso::caminhoConfirmar() { return QByteArrayLiteral("/v1/vantiro/email/confirmar"); }
 QByteArray ServicoFalso::caminhoReenviar() { return QByteArrayLiteral("/v1/vantiro/email/reenviar"); }
 QByteArray ServicoFalso::caminhoLink() { return QByteArrayLiteral("/v1/email/link"); }
+QByteArray ServicoFalso::caminhoSenhaSolicitar() { return QByteArrayLiteral("/v1/vantiro/senha/solicitar"); }
+QByteArray ServicoFalso::caminhoSenhaConfirmar() { return QByteArrayLiteral("/v1/vantiro/senha/confirmar"); }
+QByteArray ServicoFalso::caminhoSenhaConcluir() { return QByteArrayLiteral("/v1/vantiro/senha/concluir"); }
 
 ServicoFalso::ServicoFalso(QObject *parent) : ServidorFalso(parent)
 {
@@ -65,6 +68,9 @@ ServicoFalso::ServicoFalso(QObject *parent) : ServidorFalso(parent)
     rota(caminhoConfirmar(), "POST", [this](const PedidoRecebido &p) { return confirmar(p); });
     rota(caminhoReenviar(), "POST", [this](const PedidoRecebido &p) { return reenviar(p); });
     rota(caminhoLink(), "GET", [this](const PedidoRecebido &p) { return link(p); });
+    rota(caminhoSenhaSolicitar(), "POST", [this](const PedidoRecebido &p) { return solicitarSenha(p); });
+    rota(caminhoSenhaConfirmar(), "POST", [this](const PedidoRecebido &p) { return confirmarSenha(p); });
+    rota(caminhoSenhaConcluir(), "POST", [this](const PedidoRecebido &p) { return concluirSenha(p); });
 }
 
 RespostaFalsa ServicoFalso::erro(int status, const QByteArray &codigo, const QJsonObject &extras)
@@ -132,9 +138,14 @@ bool ServicoFalso::abrirLink(const QString &endereco)
 
 void ServicoFalso::vencerPendentes()
 {
+    const QDateTime antes = QDateTime::currentDateTimeUtc().addSecs(-60);
     for (Instalacao &i : porToken_) {
         if (i.pendente)
-            i.pendente->expiraEm = QDateTime::currentDateTimeUtc().addSecs(-60);
+            i.pendente->expiraEm = antes;
+        if (i.redefinicao) {
+            i.redefinicao->expiraEm = antes;
+            i.redefinicao->autorizacaoExpiraEm = antes;
+        }
     }
 }
 
@@ -348,6 +359,87 @@ RespostaFalsa ServicoFalso::link(const PedidoRecebido &pedido)
         return RespostaFalsa::html(200, "<html><body><h1>E-mail confirmado!</h1>"
                                         "<p>Pode voltar ao Tarvela.</p></body></html>");
     return RespostaFalsa::html(410, "<html><body><h1>Este link venceu ou não vale mais.</h1></body></html>");
+}
+
+RespostaFalsa ServicoFalso::solicitarSenha(const PedidoRecebido &pedido)
+{
+    RespostaFalsa recusa;
+    Instalacao *eu = autenticar(pedido, &recusa);
+    if (!eu)
+        return recusa;
+    if (redefinirSoComEmailConfirmado && !eu->emailConfirmado) {
+        return erro(409, "email_nao_confirmado",
+                    {{QStringLiteral("mensagem"), QStringLiteral("O e-mail do cadastro ainda não foi confirmado. "
+                                                                 "Confirme-o no Meu cadastro e tente de novo.")}});
+    }
+    // A new code replaces the old one and any authorisation it had bought.
+    Redefinicao r;
+    r.codigo = novoCodigo();
+    r.tentativas = tentativasPorCodigoDeSenha;
+    r.expiraEm = QDateTime::currentDateTimeUtc().addMSecs(validadeSenhaMs);
+    eu->redefinicao = r;
+    enviarEmail(QStringLiteral("senha"), eu->email, r.codigo, QString());
+    return json(200, QJsonObject{{QStringLiteral("email_mascarado"), mascarar(eu->email)}});
+}
+
+RespostaFalsa ServicoFalso::confirmarSenha(const PedidoRecebido &pedido)
+{
+    RespostaFalsa recusa;
+    Instalacao *eu = autenticar(pedido, &recusa);
+    if (!eu)
+        return recusa;
+    bool ok = false;
+    const QJsonObject corpo = corpoDe(pedido, &ok);
+    if (!ok)
+        return erro(400, "corpo_invalido");
+    if (!eu->redefinicao || eu->redefinicao->codigo.isEmpty()) {
+        return erro(404, "sem_codigo",
+                    {{QStringLiteral("mensagem"),
+                      QStringLiteral("Não há código pedido (ou ele já foi usado). Peça um código novo.")}});
+    }
+    Redefinicao &r = *eu->redefinicao;
+    if (r.expiraEm < QDateTime::currentDateTimeUtc()) {
+        eu->redefinicao.reset();
+        return erro(410, "codigo_expirado",
+                    {{QStringLiteral("mensagem"), QStringLiteral("O código venceu. Peça um código novo.")}});
+    }
+    if (corpo.value(QStringLiteral("codigo")).toString() != r.codigo) {
+        if (--r.tentativas <= 0) {
+            eu->redefinicao.reset();
+            return erro(429, "tentativas_esgotadas",
+                        {{QStringLiteral("mensagem"),
+                          QStringLiteral("O código foi digitado errado 5 vezes. Peça um código novo.")}});
+        }
+        return erro(422, "codigo_errado",
+                    {{QStringLiteral("tentativas_restantes"), r.tentativas},
+                     {QStringLiteral("mensagem"),
+                      QStringLiteral("Código errado. Restam %1 tentativa(s).").arg(r.tentativas)}});
+    }
+    // The code buys one authorisation and is spent.
+    r.codigo.clear();
+    r.autorizacao = QStringLiteral("az_") + aleatorio(16);
+    r.autorizacaoExpiraEm = QDateTime::currentDateTimeUtc().addMSecs(validadeSenhaMs);
+    return json(200, QJsonObject{{QStringLiteral("autorizacao"), r.autorizacao},
+                                 {QStringLiteral("expira_em"), iso(r.autorizacaoExpiraEm)}});
+}
+
+RespostaFalsa ServicoFalso::concluirSenha(const PedidoRecebido &pedido)
+{
+    RespostaFalsa recusa;
+    Instalacao *eu = autenticar(pedido, &recusa);
+    if (!eu)
+        return recusa;
+    bool ok = false;
+    const QJsonObject corpo = corpoDe(pedido, &ok);
+    if (!ok)
+        return erro(400, "corpo_invalido");
+    const QString autorizacao = corpo.value(QStringLiteral("autorizacao")).toString();
+    if (!eu->redefinicao || eu->redefinicao->autorizacao.isEmpty() || autorizacao != eu->redefinicao->autorizacao
+        || eu->redefinicao->autorizacaoExpiraEm < QDateTime::currentDateTimeUtc())
+        return erro(401, "autorizacao_invalida");
+    eu->redefinicao.reset();
+    ++eu->senhasRedefinidas;
+    return json(200, QJsonObject{{QStringLiteral("ok"), true}});
 }
 
 void ServicoFalso::comecarConfirmacao(Instalacao &instalacao, const QString &email, bool troca)

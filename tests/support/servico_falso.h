@@ -21,7 +21,7 @@ namespace Testes {
 
 // A message the service "mailed": the demo prints it, a test reads the code from it.
 struct EmailEnviado {
-    QString motivo;   // "confirmacao"
+    QString motivo;   // "confirmacao", "senha"
     QString para;
     QString codigo;
     QString link;
@@ -37,6 +37,9 @@ public:
     static QByteArray caminhoConfirmar();     // POST /v1/vantiro/email/confirmar
     static QByteArray caminhoReenviar();      // POST /v1/vantiro/email/reenviar
     static QByteArray caminhoLink();          // GET, the link inside the message
+    static QByteArray caminhoSenhaSolicitar(); // POST /v1/vantiro/senha/solicitar
+    static QByteArray caminhoSenhaConfirmar(); // POST /v1/vantiro/senha/confirmar
+    static QByteArray caminhoSenhaConcluir();  // POST /v1/vantiro/senha/concluir
 
     // A confirmation in progress: the first one, or a change of a confirmed address.
     struct Pendente {
@@ -46,6 +49,15 @@ public:
         int tentativas = 0;
         QDateTime expiraEm;
         bool troca = false;
+    };
+
+    // A password reset in progress: the mailed code, then the authorisation it bought.
+    struct Redefinicao {
+        QString codigo;
+        int tentativas = 0;
+        QDateTime expiraEm;
+        QString autorizacao;
+        QDateTime autorizacaoExpiraEm;
     };
 
     struct Instalacao {
@@ -61,6 +73,8 @@ public:
         QJsonObject aceiteTermos;
         std::optional<Pendente> pendente;
         int reenvios = 0;
+        std::optional<Redefinicao> redefinicao;
+        int senhasRedefinidas = 0;
     };
 
     // How the service behaves; a test may change these at any time.
@@ -71,6 +85,9 @@ public:
     int limiteReenvios = 3;
     qint64 esperaReenviosMs = 3600000;      // how far "tentar_depois_em" lies
     qint64 validadeMs = 24 * 3600 * 1000LL; // of the link and the code
+    bool redefinirSoComEmailConfirmado = true; // the reset mails only a confirmed address
+    int tentativasPorCodigoDeSenha = 5;
+    qint64 validadeSenhaMs = 10 * 60 * 1000LL;  // of the reset code and of its authorisation
 
     explicit ServicoFalso(QObject *parent = nullptr);
 
@@ -92,7 +109,7 @@ public:
     EmailEnviado ultimoEmail() const;
     // What opening the mailed link does; false when the link is unknown or out of date.
     bool abrirLink(const QString &link);
-    // Makes every pending code and link out of date.
+    // Makes every pending code and link out of date (reset codes and authorisations too).
     void vencerPendentes();
 
 Q_SIGNALS:
@@ -116,6 +133,9 @@ private:
     RespostaFalsa confirmar(const PedidoRecebido &pedido);
     RespostaFalsa reenviar(const PedidoRecebido &pedido);
     RespostaFalsa link(const PedidoRecebido &pedido);
+    RespostaFalsa solicitarSenha(const PedidoRecebido &pedido);
+    RespostaFalsa confirmarSenha(const PedidoRecebido &pedido);
+    RespostaFalsa concluirSenha(const PedidoRecebido &pedido);
     void comecarConfirmacao(Instalacao &instalacao, const QString &email, bool troca);
     void concluir(Instalacao &instalacao);
 
