@@ -48,22 +48,6 @@ QString loginAtual()
     return CfgApp::valor(chaveLogin);
 }
 
-QString montarHash(int n, const QByteArray &sal, const QByteArray &chave)
-{
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(QString::number(n), QString::fromLatin1(sal.toBase64()), QString::fromLatin1(chave.toBase64()));
-}
-
-bool iguaisEmTempoConstante(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diferenca = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diferenca |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return diferenca == 0;
-}
-
 bool definirCredenciais(const QString &login, const QString &senha, QString *erro)
 {
     const QString limpo = login.trimmed();
@@ -104,19 +88,14 @@ bool verificarCredenciais(const QString &login, const QString &senha, QString *e
         falhar(erro, incorretos);
         return false;
     }
-    bool numero = false;
-    int n = campos.at(1).toInt(&numero, 10);
-    if (!numero)
-        n = 0;
-    const QByteArray sal = QByteArray::fromBase64(campos.at(2).toLatin1());
-    const QByteArray esperada = QByteArray::fromBase64(campos.at(3).toLatin1());
-    if (n <= 0 || esperada.size() != bytesDaChave) {
+    HashGuardado hash;
+    if (!lerHash(CfgApp::valor(chaveHash), &hash)) {
         falhar(erro, incorretos);
         return false;
     }
     // The stored count, so hashes made with another count stay valid.
-    const QByteArray chave = DerivacaoChave::pbkdf2Sha256(senha.toUtf8(), sal, n, bytesDaChave);
-    if (!iguaisEmTempoConstante(chave, esperada)) {
+    const QByteArray chave = DerivacaoChave::pbkdf2Sha256(senha.toUtf8(), hash.sal, hash.iteracoes, bytesDaChave);
+    if (!iguaisEmTempoConstante(chave, hash.chave)) {
         falhar(erro, incorretos);
         return false;
     }

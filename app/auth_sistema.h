@@ -27,6 +27,17 @@ void configurarModuloAcesso();
 
 // "pbkdf2-sha256$<iterações>$<sal>$<chave>", salt and key in Base64 with padding.
 QString montarHash(int iteracoes, const QByteArray &sal, const QByteArray &chave);
+// A stored hash read back. Counts above maximoIteracoes are refused: a damaged or tampered value
+// must not keep the login busy for hours.
+inline constexpr int maximoIteracoes = 10 * iteracoes;
+struct HashGuardado {
+    int iteracoes = 0;
+    QByteArray sal;
+    QByteArray chave;
+};
+// False unless `texto` is "pbkdf2-sha256$<n>$<sal>$<chave>" with 1 <= n <= maximoIteracoes and a
+// key of bytesDaChave bytes.
+bool lerHash(const QString &texto, HashGuardado *hash);
 // Same length and every byte equal, in a time that does not depend on where they differ.
 bool iguaisEmTempoConstante(const QByteArray &a, const QByteArray &b);
 // The minutes clamped to 1..120.

@@ -2,6 +2,7 @@
 // fake bureau and the fake download site serve, the stored test data, and the documents the
 // check-digit and mask tests type.
 #include "ativacao_regras.h"
+#include "auth_sistema.h"
 #include "respostas_spc.h"
 #include "servico_falso.h"
 #include "site_download_falso.h"
@@ -196,6 +197,17 @@ int main(int argc, char **argv)
             gravar(QStringLiteral("mascara"), QByteArray(1, cursor) + d);
     }
     respostasDoServico();
+
+    // Stored hashes as the login writes them, and the damaged shapes its tests store.
+    const QByteArray sal(16, '\x5a'), chave(32, '\x11');
+    const QString bom = AuthSistema::montarHash(AuthSistema::iteracoes, sal, chave);
+    const QStringList c = bom.split(QLatin1Char('$'));
+    for (const QString &h : {bom, AuthSistema::montarHash(1, QByteArray(), chave), QStringLiteral("pbkdf2-sha256$10$") + c.at(2),
+                             bom + QStringLiteral("$"), QString(bom).replace(0, 13, QStringLiteral("PBKDF2-SHA256")),
+                             QStringList{c.at(0), QStringLiteral("0"), c.at(2), c.at(3)}.join(QLatin1Char('$')),
+                             QStringList{c.at(0), QStringLiteral("4294967306"), c.at(2), c.at(3)}.join(QLatin1Char('$')),
+                             QStringList{c.at(0), c.at(1), c.at(2), QString::fromLatin1(QByteArray(31, 'k').toBase64())}.join(QLatin1Char('$'))})
+        gravar(QStringLiteral("hash"), h.toUtf8());
     std::printf("corpora iniciais em %s\n", qPrintable(g_saida));
     return 0;
 }

@@ -7,4 +7,5 @@ raiz="$(cd "$(dirname "$0")/.." && pwd)"
 pasta="${TARVELA_BUILD:-$raiz/build}"
 "$raiz/scripts/build.sh" --target test_durabilidade
 cd "$pasta/testes/test_durabilidade"
-TARVELA_MORTES="${1:-200}" QT_QPA_PLATFORM=offscreen ./test_durabilidade
+# Far more than Qt Test's 5 minutes per test function.
+TARVELA_MORTES="${1:-200}" QTEST_FUNCTION_TIMEOUT=7200000 QT_QPA_PLATFORM=offscreen ./test_durabilidade

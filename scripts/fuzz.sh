@@ -19,7 +19,7 @@ cmake -S "$raiz/fuzz" -B "$pasta" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$pasta" --parallel "$(nproc)"
 
 todos=(fuzz_interpretacao fuzz_relatorio fuzz_listagem fuzz_versao fuzz_documento fuzz_mascara fuzz_resposta_guardada
-       fuzz_servico)
+       fuzz_servico fuzz_hash)
 segundos=600
 if [ "${1:-}" = "--so-compilar" ]; then segundos=0; shift; fi
 if [[ "${1:-}" =~ ^[0-9]+$ ]]; then segundos="$1"; shift; fi

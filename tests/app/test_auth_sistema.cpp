@@ -103,6 +103,7 @@ private Q_SLOTS:
         QTest::newRow("1") << 1;
         QTest::newRow("1000") << 1000;
         QTest::newRow("300000") << 300000;
+        QTest::newRow("o maximo aceito") << AuthSistema::maximoIteracoes;
     }
     void contagemGuardada()
     {
@@ -134,6 +135,12 @@ private Q_SLOTS:
         QTest::newRow("contagem em letras") << QStringList{c.at(0), "dez", c.at(2), c.at(3)}.join('$') << incorretos;
         QTest::newRow("contagem alem de 32 bits")
             << QStringList{c.at(0), "4294967306", c.at(2), c.at(3)}.join('$') << incorretos;
+        // A damaged count within 32 bits: read as it stands, two billion rounds would keep the login busy for hours.
+        QTest::newRow("contagem de dois bilhoes")
+            << QStringList{c.at(0), "2000000000", c.at(2), c.at(3)}.join('$') << incorretos;
+        QTest::newRow("contagem um acima do maximo")
+            << QStringList{c.at(0), QString::number(AuthSistema::maximoIteracoes + 1), c.at(2), c.at(3)}.join('$')
+            << incorretos;
         QTest::newRow("chave curta") << QStringList{c.at(0), c.at(1), c.at(2), QByteArray(31, 'k').toBase64()}.join('$')
                                      << incorretos;
         QTest::newRow("chave longa") << QStringList{c.at(0), c.at(1), c.at(2), QByteArray(33, 'k').toBase64()}.join('$')

@@ -172,7 +172,7 @@ private Q_SLOTS:
         Testes::fecharBanco();
 
         QHash<qint64, quint32> gravadas;          // id -> seed, as the child reported
-        QHash<qint64, QString> colunas;            // id -> the stored text its answer must have
+        QHash<qint64, QByteArray> colunas;         // id -> the stored text its answer must have
         QStringList falhas;
         const int n = mortes();
         QElapsedTimer relogio;
@@ -194,7 +194,8 @@ private Q_SLOTS:
             if (integridade != QLatin1String("ok"))
                 falhas << QStringLiteral("rodada %1 (%2 ms): integrity_check %3").arg(rodada).arg(atraso).arg(integridade);
             QSqlQuery q(c.db());
-            q.prepare(QStringLiteral("SELECT nome, protocolo, resposta_gz_b64 FROM consultas WHERE id = ?"));
+            // As bytes: no conversion of every stored answer at every round.
+            q.prepare(QStringLiteral("SELECT nome, protocolo, CAST(resposta_gz_b64 AS BLOB) FROM consultas WHERE id = ?"));
             for (auto it = gravadas.cbegin(); it != gravadas.cend(); ++it) {
                 q.addBindValue(it.key());
                 const Consulta esperada = consultaDe(it.value());
@@ -202,10 +203,10 @@ private Q_SLOTS:
                     falhas << QStringLiteral("rodada %1: a consulta %2 sumiu").arg(rodada).arg(it.key());
                     continue;
                 }
-                const QString coluna = q.value(2).toString();
+                const QByteArray coluna = q.value(2).toByteArray();
                 if (!colunas.contains(it.key())) {
                     // First sight: the answer itself, byte for byte; afterwards the stored text must not change.
-                    if (Consultas::decodificarResposta(coluna) != respostaDe(it.value()))
+                    if (Consultas::decodificarResposta(QString::fromLatin1(coluna)) != respostaDe(it.value()))
                         falhas << QStringLiteral("rodada %1: resposta da consulta %2 diferente").arg(rodada).arg(it.key());
                     colunas.insert(it.key(), coluna);
                 } else if (coluna != colunas.value(it.key())) {
