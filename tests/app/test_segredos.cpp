@@ -1,15 +1,19 @@
-// The bureau's web-service password never lands anywhere: after a full consultation through the
-// fake bureau it is in none of the database file, its WAL, the daily backup, the log output or a
-// saved PDF. Then this process's own memory is scanned for it: the library wipes its own copies,
-// and whatever copy remains is reported with the bytes around it, so it can be told whose it is.
+// Secrets never land where they should not. The bureau's web-service password: after a full
+// consultation through the fake bureau it is in none of the database file, its WAL, the daily
+// backup, the log output or a saved PDF; then this process's own memory is scanned for it: the
+// library wipes its own copies, and whatever copy remains is reported with the bytes around it, so
+// it can be told whose it is. The maker's-service token: only in its settings row, never in a log.
+// The local password: only its hash is stored.
 //
 // The fake bureau runs in a child process (this same program), so that its copies of the request
 // are not in the memory scanned. The password itself never sits whole in this program's data: it
 // is kept scrambled and typed key by key.
 #include "api_http.h"
 #include "ativacao.h"
+#include "auth_sistema.h"
 #include "bureau_falso.h"
 #include "cadastro_no_servico.h"
+#include "cfg_app.h"
 #include "consultas.h"
 #include "db_local.h"
 #include "memoria_processo.h"
@@ -414,6 +418,46 @@ private Q_SLOTS:
                     .arg(ler(DbLocal::caminhoDb()).count(bytes))
                     .arg(ler(DbLocal::caminhoDb() + QStringLiteral("-wal")).count(bytes))
                     .arg(ler(backup).count(bytes)));
+    }
+
+    // The local login keeps only a PBKDF2 hash: the password itself is in no file and no log line.
+    void senhaLocal()
+    {
+        Testes::limparDados();
+        QVERIFY(DbLocal::inicializar());
+        // Typed as the screens hand it over (a QString); built from pieces, so it never sits whole in
+        // the program's data.
+        const QString senhaLocal = QStringLiteral("Cx7-") + QStringLiteral("balcao") + QStringLiteral("#2026");
+        QString erro;
+        QVERIFY2(AuthSistema::definirCredenciais(QStringLiteral("caixa"), senhaLocal, &erro), qPrintable(erro));
+        QVERIFY(AuthSistema::verificarCredenciais(QStringLiteral("Caixa"), senhaLocal));
+        QVERIFY(!AuthSistema::verificarCredenciais(QStringLiteral("caixa"), senhaLocal + QStringLiteral("x")));
+        QVERIFY2(DbLocal::backupDoDia(&erro), qPrintable(erro));
+
+        const QByteArray utf8 = senhaLocal.toUtf8();
+        QByteArray utf16;
+        for (const QChar c : senhaLocal)
+            utf16 += QByteArray(1, char(c.unicode())) + '\0';
+        const QString backup = QDir(DbLocal::pastaDeBackups()).filePath(
+            QDir(DbLocal::pastaDeBackups()).entryList({QStringLiteral("*.db")}, QDir::Files).value(0));
+        const QList<QPair<QString, QByteArray>> lugares{
+            {QStringLiteral("banco"), ler(DbLocal::caminhoDb())},
+            {QStringLiteral("WAL"), ler(DbLocal::caminhoDb() + QStringLiteral("-wal"))},
+            {QStringLiteral("backup"), ler(backup)},
+            {QStringLiteral("log"), log_.join(QLatin1Char('\n')).toUtf8()},
+        };
+        for (const auto &lugar : lugares) {
+            QVERIFY2(!lugar.second.contains(utf8) && !lugar.second.contains(utf16), qPrintable(lugar.first));
+            QVERIFY2(!lugar.second.toLower().contains(utf8.toLower()), qPrintable(lugar.first));
+        }
+        // What is stored is the hash, and it is in the files the check looked at.
+        const QByteArray hash = CfgApp::valor(QStringLiteral("acesso_senha_hash")).toUtf8();
+        QVERIFY(hash.startsWith("pbkdf2-sha256$210000$"));
+        QVERIFY(ler(DbLocal::caminhoDb()).contains(hash) || ler(DbLocal::caminhoDb() + QStringLiteral("-wal")).contains(hash));
+        QVERIFY(ler(backup).contains(hash));
+        relatar(QStringLiteral("senha local: só o hash PBKDF2 no banco, no WAL e no backup; a senha em nenhum (%1 bytes) "
+                               "nem no log")
+                    .arg(lugares.at(0).second.size() + lugares.at(1).second.size() + lugares.at(2).second.size()));
     }
 };
 
