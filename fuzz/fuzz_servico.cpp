@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     const QString recusado = AtivacaoRegras::mensagemDeCadastroRecusado(status, objeto, &campos);
     FUZZ_EXIGIR(!recusado.isEmpty());
     const QJsonObject recebidos = objeto.value(QStringLiteral("campos")).toObject();
+    // Every refused field the service named, with its reason as text (empty when the reason is no text).
+    FUZZ_EXIGIR(campos.isEmpty() || campos.size() == recebidos.size());
     for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-        FUZZ_EXIGIR(recebidos.contains(it.key()) && !it.value().isEmpty());
+        FUZZ_EXIGIR(recebidos.contains(it.key()) && it.value() == AtivacaoRegras::textoDoValor(recebidos.value(it.key())));
     FUZZ_EXIGIR(AtivacaoRegras::mensagemDeCadastroFeito(objeto).startsWith(QStringLiteral("✅ Cadastro feito.")));
 
     const AtivacaoRegras::Desfecho desfecho = AtivacaoRegras::desfechoDaAtualizacao(status, objeto);

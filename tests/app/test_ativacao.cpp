@@ -415,6 +415,11 @@ private Q_SLOTS:
             << "O servidor não aceitou alguns dados do cadastro:\n\nE-mail: domínio não existe\nNome: curto demais\n"
                "telefone: x\n\nCorrija e tente de novo."
             << ErrosDeCampo{{"email", "domínio não existe"}, {"nome", "curto demais"}, {"telefone", "x"}} << "" << "";
+        // Found by fuzzing the replies: a reason that is no text still names its field, with nothing after it.
+        QTest::newRow("422 motivo que nao e texto")
+            << ServicoFalso::erro(422, "cadastro_invalido", {{"campos", QJsonObject{{"nome", true}, {"email", 42}}}})
+            << false << "O servidor não aceitou alguns dados do cadastro:\n\nE-mail: 42\nNome: \n\nCorrija e tente de novo."
+            << ErrosDeCampo{{"email", "42"}, {"nome", ""}} << "" << "";
         QTest::newRow("409 ja ativado") << ServicoFalso::erro(409, "id_sistema_ja_ativado") << false
                                         << mensagemDoSuporte("id_sistema_ja_ativado") << ErrosDeCampo() << "" << "";
         QTest::newRow("409 conflitante") << ServicoFalso::erro(409, "id_sistema_conflitante") << false
