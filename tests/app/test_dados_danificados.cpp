@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -158,7 +158,9 @@ private Q_SLOTS:
         HistoricoView tela;
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
-        auto *tabela = tela.findChild<QTableWidget *>(QStringLiteral("tabela"));
+        auto *tabela = tela.findChild<QTableView *>(QStringLiteral("tabela"));
+        QVERIFY(tabela);
+        QTRY_VERIFY(tabela->model() && tabela->model()->rowCount() == 1);
         tabela->selectRow(0);
         QString texto;
         bool pdfHabilitado = true;

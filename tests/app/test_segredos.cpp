@@ -103,6 +103,14 @@ QList<QByteArray> formasDaSenha()
             formaPorBytes((nc + 2) / 3 * 4, [&](qsizetype i) { return base64De(credencial, nc, i); }),
             formaPorBytes((n + 2) / 3 * 4, [&](qsizetype i) { return base64De(letra, n, i); })};
 }
+// The forms are the test's own copies: wiped once used, or a later scan finds them in freed memory
+// (which AddressSanitizer keeps aside instead of handing out again).
+void apagarFormas(QList<QByteArray> &formas)
+{
+    for (QByteArray &forma : formas)
+        apagarSegredo(forma);
+}
+
 const char *const kNomesDasFormas[] = {"a senha (UTF-8)", "a senha (UTF-16)", "operador:senha",
                                        "operador:senha em Base64 (cabeçalho Authorization)", "a senha em Base64"};
 
@@ -150,11 +158,12 @@ QByteArray fluxosDoPdf(const QByteArray &pdf)
 QStringList formasEm(const QByteArray &conteudo)
 {
     QStringList achadas;
-    const QList<QByteArray> formas = formasDaSenha();
+    QList<QByteArray> formas = formasDaSenha();
     for (int i = 0; i < formas.size(); ++i) {
         if (conteudo.contains(formas.at(i)))
             achadas << QString::fromUtf8(kNomesDasFormas[i]);
     }
+    apagarFormas(formas);
     return achadas;
 }
 
@@ -274,6 +283,7 @@ private Q_SLOTS:
         ConsultaCredito::consultar(&rede, config, QStringLiteral("F"), QString::fromLatin1(Rs::cpfSemRestricao), s,
                                    [&](const ConsultaCredito::Resultado &, const QByteArray &) { respondeu = true; });
         const VarreduraDeMemoria v = varrerMemoria(formas);
+        apagarFormas(formas);
         QVERIFY(s.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return respondeu; }, 15000));
         linhaDoBureau();
@@ -316,6 +326,7 @@ private Q_SLOTS:
         formas << QByteArrayLiteral("TESTEMUNHA-") + QByteArray::number(QCoreApplication::applicationPid());
         const QByteArray testemunha(formas.last().constData(), formas.last().size());
         const VarreduraDeMemoria v = varrerMemoria(formas);
+        apagarFormas(formas);
         if (!v.possivel)
             QSKIP("/proc/self/mem não pode ser lido aqui");
         int porForma[6] = {0, 0, 0, 0, 0, 0};
@@ -335,13 +346,15 @@ private Q_SLOTS:
 
         // The bureau really got this password (checked after the scan, which must not see this check's bytes).
         {
-            const QByteArray base64 = formasDaSenha().at(3);
+            QList<QByteArray> formas = formasDaSenha();
+            const QByteArray base64 = formas.at(3);
             const QByteArray prefixo("Basic ");
             QByteArray cabecalho = formaPorBytes(prefixo.size() + base64.size(), [&](qsizetype i) {
                 return i < prefixo.size() ? prefixo.at(i) : base64.at(i - prefixo.size());
             });
             const QByteArray hash = QCryptographicHash::hash(cabecalho, QCryptographicHash::Sha256).toHex();
             apagarSegredo(cabecalho);
+            apagarFormas(formas);
             QCOMPARE(linhaDoBureau(), QByteArray("autorizacao " + hash));
         }
 
