@@ -7,6 +7,7 @@
 #include "db_local.h"
 #include "gui_tema.h"
 #include "largura_botao.h"
+#include "parte_arquivo_compartilhado.h"
 #include "spc_configuracao.h"
 #include "titulo_tela.h"
 
@@ -115,6 +116,10 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
                         tema_->setEnabled(!travado);
                         tamanho_->setEnabled(!travado);
                     }});
+    // "Dados" holds the shared archive's settings, so it is part of the form, above its buttons.
+    QWidget *dados = criarDados();
+    adicionarParte(dados, {[this] { arquivo_->carregar(); }, [this] { return arquivo_->conferir(); },
+                           [this] { arquivo_->gravar(); }, [this](bool travado) { arquivo_->travar(travado); }});
 
     auto *botoes = new QHBoxLayout;
     alterar_ = botaoDoFormulario(QStringLiteral("Alterar"), QStringLiteral("alterar"), pagina);
@@ -125,8 +130,6 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     botoes->addWidget(cancelar_);
     botoes->addWidget(salvar_);
     layout->addLayout(botoes);
-
-    layout->addWidget(criarDados());
     layout->addStretch();
 
     rolagem->setWidget(pagina);
@@ -204,6 +207,9 @@ QWidget *ConfiguracoesView::criarDados()
     linha->addWidget(abrir);
     linha->addStretch();
     layout->addLayout(linha);
+
+    arquivo_ = new ParteArquivoCompartilhado(grupo);
+    layout->addWidget(arquivo_);
     return grupo;
 }
 

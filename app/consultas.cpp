@@ -1,5 +1,11 @@
 #include "consultas.h"
 
+#include "arquivo_compartilhado.h"
+#include "consultas_servidor.h"
+#include "fila_de_envio.h"
+
+#include <QDebug>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -53,6 +59,30 @@ QByteArray decodificarResposta(const QString &texto)
 
 ConsultaCredito::Config config()
 {
+    ArquivoCompartilhado::atualizarConfig();
+    return configNesteComputador();
+}
+
+bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
+{
+    if (ArquivoCompartilhado::ligado()) {
+        // Every counter consults with the same operator: the change goes to the server or nowhere.
+        if (!ArquivoCompartilhado::noAr()) {
+            if (erro)
+                *erro = QStringLiteral("O arquivo compartilhado está fora do ar. As configurações do SPC valem para "
+                                       "todos os balcões e só podem ser trocadas com ele no ar.");
+            return false;
+        }
+        if (!ConsultasServidor::salvarConfig(ArquivoCompartilhado::servidor(), config, erro)) {
+            ArquivoCompartilhado::falhou(QSqlError());
+            return false;
+        }
+    }
+    return salvarConfigNesteComputador(config, erro);
+}
+
+ConsultaCredito::Config configNesteComputador()
+{
     ConsultaCredito::Config c;
     c.operador = QStringLiteral("");
     c.produtoPf = QStringLiteral("");
@@ -69,7 +99,7 @@ ConsultaCredito::Config config()
     return c;
 }
 
-bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
+bool salvarConfigNesteComputador(const ConsultaCredito::Config &config, QString *erro)
 {
     QSqlQuery q;
     const bool preparada = q.prepare(QStringLiteral(
@@ -92,6 +122,11 @@ bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
 
 qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &resposta, QString *erro)
 {
+    const bool compartilhado = ArquivoCompartilhado::ligado();
+    QSqlDatabase db = QSqlDatabase::database();
+    // The consultation and its place on the way to the server are written together.
+    if (compartilhado)
+        db.transaction();
     QSqlQuery q;
     const bool preparada = q.prepare(QStringLiteral(
         "INSERT INTO consultas (nome, documento, tipo, produto, ambiente, protocolo, restricao, "
@@ -112,13 +147,42 @@ qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &respo
     if (!preparada || !q.exec()) {
         if (erro)
             *erro = q.lastError().text();
+        if (compartilhado)
+            db.rollback();
         return 0;
     }
-    return q.lastInsertId().toLongLong();
+    const qint64 id = q.lastInsertId().toLongLong();
+    if (!compartilhado)
+        return id;
+    QString semFila;
+    // A paid consultation is kept even then; it is offered for sending at the next connection.
+    if (!FilaDeEnvio::incluir(id, ArquivoCompartilhado::nomeDoBalcao(ArquivoCompartilhado::configuracao()), &semFila))
+        qWarning().noquote() << "[Arquivo] consulta" << id << "fora da fila de envio:" << semFila;
+    if (!db.commit()) {
+        if (erro)
+            *erro = db.lastError().text();
+        db.rollback();
+        return 0;
+    }
+    ArquivoCompartilhado::gravada(id);
+    return id;
 }
 
 ConsultaCredito::Consulta carregar(qint64 id, QByteArray *resposta)
 {
+    if (ArquivoCompartilhado::ehDoServidor(id)) {
+        ConsultaCredito::Consulta c;
+        if (!ArquivoCompartilhado::noAr())
+            return c;
+        QByteArray lida;
+        if (!ConsultasServidor::carregar(ArquivoCompartilhado::servidor(), id, &c, &lida)) {
+            ArquivoCompartilhado::falhou(QSqlError());
+            return ConsultaCredito::Consulta();
+        }
+        if (c.id != 0 && resposta)
+            *resposta = lida;
+        return c;
+    }
     QSqlQuery q;
     q.prepare(QStringLiteral("SELECT %1, resposta_gz_b64 FROM consultas WHERE id = ?").arg(kColunas));
     q.addBindValue(id);
