@@ -53,8 +53,11 @@ ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(
 
     campos_ = new QWidget(this);
     campos_->setObjectName(QStringLiteral("camposArquivo"));
-    auto *formulario = new QFormLayout(campos_);
-    formulario->setContentsMargins(20, 0, 0, 0);
+    auto *colunaDosCampos = new QVBoxLayout(campos_);
+    colunaDosCampos->setContentsMargins(20, 0, 0, 0);
+    // The fields in a form; the texts that wrap below it, where their height follows their width.
+    auto *formulario = new QFormLayout;
+    colunaDosCampos->addLayout(formulario);
     servidor_ = campo(QStringLiteral("arquivoServidor"), campos_);
     servidor_->setPlaceholderText(QStringLiteral("nome ou IP, ex.: 192.168.0.10"));
     servidor_->setToolTip(QStringLiteral("O computador da loja onde está o PostgreSQL"));
@@ -63,6 +66,7 @@ ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(
     porta_->setObjectName(QStringLiteral("arquivoPorta"));
     porta_->setRange(1, 65535);
     porta_->setValue(5432);
+    porta_->setMaximumWidth(120);
     porta_->setToolTip(QStringLiteral("A porta do PostgreSQL (a comum é 5432)"));
     formulario->addRow(QStringLiteral("Porta:"), porta_);
     banco_ = campo(QStringLiteral("arquivoBanco"), campos_);
@@ -88,14 +92,15 @@ ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(
     resultado_->setWordWrap(true);
     resultado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *linhaTeste = new QHBoxLayout;
-    linhaTeste->addWidget(testar_, 0, Qt::AlignTop);
-    linhaTeste->addWidget(resultado_, 1);
-    formulario->addRow(linhaTeste);
+    linhaTeste->addWidget(testar_);
+    linhaTeste->addStretch();
+    colunaDosCampos->addLayout(linhaTeste);
+    colunaDosCampos->addWidget(resultado_);
 
     ondeFicaASenha_ = new QLabel(campos_);
     ondeFicaASenha_->setObjectName(QStringLiteral("ondeFicaASenha"));
     ondeFicaASenha_->setWordWrap(true);
-    formulario->addRow(ondeFicaASenha_);
+    colunaDosCampos->addWidget(ondeFicaASenha_);
     layout->addWidget(campos_);
 
     connect(ligado_, &QCheckBox::toggled, this, &ParteArquivoCompartilhado::mostrarCampos);

@@ -4,9 +4,11 @@ namespace ServidorArquivo {
 
 namespace {
 
+// The server's own first line is enough ("ERROR: permission denied for schema public"), without the
+// statement and the code that follow it.
 QString comDetalhe(const QString &texto, const QString &detalhe)
 {
-    const QString d = detalhe.trimmed();
+    const QString d = detalhe.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     return d.isEmpty() ? texto : texto + QStringLiteral("\n\n(") + d + QStringLiteral(")");
 }
 

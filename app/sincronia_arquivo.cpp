@@ -68,11 +68,12 @@ void SincroniaArquivo::tentar()
 
 void SincroniaArquivo::conectado()
 {
+    // What was waiting goes first; then the older consultations, if the user wants them sent.
+    enviarUmaParte();
     if (!ofertaFeita_ && FilaDeEnvio::foraDaFila() > 0) {
         ofertaFeita_ = true;
         EnvioHistoricoDialog::oferecer(janela_);
     }
-    enviarUmaParte();
 }
 
 void SincroniaArquivo::enviarUmaParte()
@@ -97,6 +98,8 @@ void SincroniaArquivo::atualizarRotulo()
     const QString texto = SincroniaRegras::textoDaSituacao(s, ArquivoCompartilhado::esperando());
     rotulo_->setText(texto);
     rotulo_->setToolTip(SincroniaRegras::dicaDaSituacao(s, ArquivoCompartilhado::motivo(), tentativas_->interval() / 1000));
-    rotulo_->setStyleSheet(SincroniaRegras::pedeAtencao(s) ? QStringLiteral("color: #b08900;") : QString());
+    // The line only: its tool tip keeps the usual colours.
+    rotulo_->setStyleSheet(SincroniaRegras::pedeAtencao(s) ? QStringLiteral("QLabel#situacaoArquivo { color: #b08900; }")
+                                                           : QString());
     rotulo_->setVisible(!texto.isEmpty());
 }

@@ -60,12 +60,12 @@ bool pedeAtencao(Situacao situacao)
 
 QString perguntaDoHistorico(int consultas)
 {
-    return QStringLiteral("Este computador tem %1 feita(s) antes de usar o arquivo compartilhado.\n\n"
+    return QStringLiteral("Este computador tem %1 antes de usar o arquivo compartilhado.\n\n"
                           "Enviar para o servidor, para que os outros balcões também as vejam no Histórico? "
                           "Nada é consultado de novo, e enviar duas vezes não repete nenhuma.\n\n"
                           "Enquanto não forem enviadas, elas ficam guardadas só neste computador e não aparecem "
                           "no Histórico do arquivo compartilhado.")
-        .arg(consultas == 1 ? QStringLiteral("1 consulta") : QStringLiteral("%1 consultas").arg(consultas));
+        .arg(consultas == 1 ? QStringLiteral("1 consulta feita") : QStringLiteral("%1 consultas feitas").arg(consultas));
 }
 
 QString introducaoDoHistorico(bool compartilhado)

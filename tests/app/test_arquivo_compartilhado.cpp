@@ -10,6 +10,7 @@
 #include "envio_historico_dialog.h"
 #include "fila_de_envio.h"
 #include "historico_view.h"
+#include "mainwindow.h"
 #include "outro_balcao.h"
 #include "pasta_programa.h"
 #include "senha_arquivo_dialog.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSqlQuery>
+#include <QStatusBar>
+#include <QTcpServer>
 #include <QTableView>
 #include <QTest>
 #include <QTextStream>
@@ -365,6 +368,39 @@ private Q_SLOTS:
             QVERIFY(ArquivoCompartilhado::ehDoServidor(modelo->index(linha, 0).data(Qt::UserRole).toLongLong()));
     }
 
+    // The main window carries the quiet line in its status bar, and finds the server by itself once it answers.
+    void linhaDaJanelaPrincipal()
+    {
+        Testes::ArquivoDeTeste a = Testes::novoArquivo(servidor_);
+        const int porta = a.config.porta;
+        QTcpServer livre;
+        QVERIFY(livre.listen(QHostAddress::LocalHost, 0));
+        a.config.porta = livre.serverPort();
+        livre.close();
+        ArquivoCompartilhado::salvarConfiguracao(a.config);
+        cofre_->colocar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha), a.senha);
+        ArquivoCompartilhado::iniciar();
+        MainWindow janela;
+        janela.show();
+        auto *linha = janela.statusBar()->findChild<QLabel *>(QStringLiteral("situacaoArquivo"));
+        QVERIFY(linha);
+        QTRY_COMPARE(linha->text(), QStringLiteral("Arquivo compartilhado fora do ar: nenhuma consulta esperando para enviar"));
+        QVERIFY(linha->isVisible());
+        QVERIFY(Testes::gravarConsulta(consulta(1), resposta(1)) > 0);
+        QCOMPARE(linha->text(), QStringLiteral("Arquivo compartilhado fora do ar: 1 consulta(s) esperando para enviar"));
+
+        // The right port saved in the settings: the window connects and sends without being asked.
+        a.config.porta = porta;
+        ArquivoCompartilhado::salvarConfiguracao(a.config);
+        ArquivoCompartilhado::reconfigurar(a.config);
+        QTRY_COMPARE(linha->text(), QStringLiteral("Arquivo compartilhado no ar"));
+        QCOMPARE(contarNoServidor(a), qint64(1));
+
+        // Off: the line goes.
+        ArquivoCompartilhado::reconfigurar(Configuracao());
+        QVERIFY(!linha->isVisible());
+    }
+
     // The program killed while sending: nothing lost, nothing doubled, when it runs again.
     void morteNoMeioDoEnvio_data()
     {
@@ -450,7 +486,7 @@ private Q_SLOTS:
         });
         QWidget janela;
         QVERIFY(EnvioHistoricoDialog::oferecer(&janela));
-        QVERIFY(pergunta.startsWith(QStringLiteral("Este computador tem 5 consultas feita(s) antes")));
+        QVERIFY(pergunta.startsWith(QStringLiteral("Este computador tem 5 consultas feitas antes")));
         QVERIFY2(aviso.startsWith(QStringLiteral("O servidor saiu do ar no meio do envio.")), qPrintable(aviso));
         QCOMPARE(contarNoServidor(a), qint64(2));
         QCOMPARE(ArquivoCompartilhado::esperando(), 3);

@@ -50,8 +50,10 @@ private Q_SLOTS:
 
     void pergunta()
     {
-        QVERIFY(SincroniaRegras::perguntaDoHistorico(1).startsWith(QStringLiteral("Este computador tem 1 consulta feita(s)")));
-        QVERIFY(SincroniaRegras::perguntaDoHistorico(1200).startsWith(QStringLiteral("Este computador tem 1200 consultas")));
+        QVERIFY(SincroniaRegras::perguntaDoHistorico(1).startsWith(
+            QStringLiteral("Este computador tem 1 consulta feita antes de usar o arquivo compartilhado.")));
+        QVERIFY(SincroniaRegras::perguntaDoHistorico(1200).startsWith(
+            QStringLiteral("Este computador tem 1200 consultas feitas antes de usar o arquivo compartilhado.")));
     }
 
     void testeBemSucedido()
