@@ -18,7 +18,14 @@ const QString kColunas = QStringLiteral(
     "id, nome, documento, tipo, produto, ambiente, protocolo, restricao, "
     "autorizacao_data, autorizacao_forma, usuario, consultado_em");
 
-ConsultaCredito::Consulta daLinha(const QSqlQuery &q)
+} // namespace
+
+QString colunas()
+{
+    return kColunas;
+}
+
+ConsultaCredito::Consulta consultaDaLinha(const QSqlQuery &q)
 {
     ConsultaCredito::Consulta c;
     c.id = q.value(0).toLongLong();
@@ -35,6 +42,8 @@ ConsultaCredito::Consulta daLinha(const QSqlQuery &q)
     c.consultadoEm = q.value(11).toString();
     return c;
 }
+
+namespace {
 
 // NULL would break the NOT NULL columns; an unset text is stored as an empty one.
 QString texto(const QString &s)
@@ -190,7 +199,7 @@ ConsultaCredito::Consulta carregar(qint64 id, QByteArray *resposta)
         return ConsultaCredito::Consulta();
     if (resposta)
         *resposta = decodificarResposta(q.value(12).toString());
-    return daLinha(q);
+    return consultaDaLinha(q);
 }
 
 QList<ConsultaCredito::Consulta> lista(const QString &busca)
@@ -218,7 +227,7 @@ QList<ConsultaCredito::Consulta> lista(const QString &busca)
     if (!q.exec())
         return lista;
     while (q.next())
-        lista.append(daLinha(q));
+        lista.append(consultaDaLinha(q));
     return lista;
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QSqlQuery;
+
 // The archive of consultations and the bureau operator settings.
 namespace Consultas {
 
@@ -23,6 +25,10 @@ qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &respo
 // A history id: one of the server's is read there (id 0 while it is away), any other from this computer's file.
 ConsultaCredito::Consulta carregar(qint64 id, QByteArray *resposta = nullptr);
 QList<ConsultaCredito::Consulta> lista(const QString &busca);
+
+// The column list of every read of `consultas`, and the record from a row read with it (on either archive).
+QString colunas();
+ConsultaCredito::Consulta consultaDaLinha(const QSqlQuery &q);
 
 // The stored form of a raw answer: qCompress at level 9, then Base64.
 QString codificarResposta(const QByteArray &resposta);

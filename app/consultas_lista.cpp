@@ -107,12 +107,17 @@ bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &po
         q.addBindValue(depoisDoId);
     if (!q.exec())
         return false;
+    return entregarResumos(q, 0, porLinha);
+}
+
+bool entregarResumos(QSqlQuery &q, qint64 baseDoId, const std::function<void(const Resumo &)> &porLinha)
+{
     QVariant valores[4];
     QString reservas[4];
     Resumo r;
     QStringView *textos[] = {&r.consultadoEm, &r.nome, &r.documento, &r.protocolo};
     while (q.next()) {
-        r.id = q.value(0).toLongLong();
+        r.id = baseDoId + q.value(0).toLongLong();
         // The driver's own strings, seen in place; a NULL or another type is converted.
         for (int i = 0; i < 4; ++i) {
             valores[i] = q.value(i + 1);
@@ -127,7 +132,7 @@ bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &po
         r.producao = q.value(6).toLongLong() == 1;
         porLinha(r);
     }
-    return true;
+    return !q.lastError().isValid();
 }
 
 quint64 geracaoDaLista()

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QSqlQuery;
+
 // The archive's light reads: what the history lists and what the consult screen checks
 // before a new, paid query. Neither reads the stored answers.
 namespace Consultas {
@@ -46,6 +48,10 @@ struct Anterior {
 
 // The newest consultation of `documento` made in `ambiente` at or after `desde` ("yyyy-MM-dd").
 Anterior anteriorDesde(const QString &documento, const QString &ambiente, const QString &desde);
+
+// Hands the rows of an executed summary query (the columns of sqlResumos) to `porLinha`, each id plus
+// `baseDoId`. False when the rows ended with an error (a connection lost in the middle).
+bool entregarResumos(QSqlQuery &q, qint64 baseDoId, const std::function<void(const Resumo &)> &porLinha);
 
 // The statements above, for a look at their query plans.
 QString sqlResumos(bool soNovas);

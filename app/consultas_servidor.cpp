@@ -40,27 +40,7 @@ bool lerResumos(QSqlDatabase db, qint64 depoisDoId, const std::function<void(con
         q.addBindValue(qMax(qint64(0), depoisDoId - kBaseDoServidor));
     if (!q.exec())
         return false;
-    QVariant valores[4];
-    QString reservas[4];
-    Consultas::Resumo r;
-    QStringView *textos[] = {&r.consultadoEm, &r.nome, &r.documento, &r.protocolo};
-    while (q.next()) {
-        r.id = kBaseDoServidor + q.value(0).toLongLong();
-        for (int i = 0; i < 4; ++i) {
-            valores[i] = q.value(i + 1);
-            if (valores[i].typeId() == QMetaType::QString) {
-                *textos[i] = *static_cast<const QString *>(valores[i].constData());
-            } else {
-                reservas[i] = valores[i].toString();
-                *textos[i] = reservas[i];
-            }
-        }
-        r.restricao = q.value(5).toLongLong() == 1;
-        r.producao = q.value(6).toLongLong() == 1;
-        porLinha(r);
-    }
-    // A connection lost in the middle ends the rows early with an error.
-    return !q.lastError().isValid();
+    return Consultas::entregarResumos(q, kBaseDoServidor, porLinha);
 }
 
 bool maiorId(QSqlDatabase db, qint64 *id)
@@ -75,28 +55,15 @@ bool maiorId(QSqlDatabase db, qint64 *id)
 bool carregar(QSqlDatabase db, qint64 id, ConsultaCredito::Consulta *consulta, QByteArray *resposta)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT id, nome, documento, tipo, produto, ambiente, protocolo, restricao, "
-                             "autorizacao_data, autorizacao_forma, usuario, consultado_em, resposta_gz_b64 "
-                             "FROM consultas WHERE id = ?"));
+    q.prepare(QStringLiteral("SELECT %1, resposta_gz_b64 FROM consultas WHERE id = ?").arg(Consultas::colunas()));
     q.addBindValue(id - kBaseDoServidor);
     if (!q.exec())
         return false;
     *consulta = ConsultaCredito::Consulta();
     if (!q.next())
         return true;
-    ConsultaCredito::Consulta &c = *consulta;
-    c.id = kBaseDoServidor + q.value(0).toLongLong();
-    c.nome = q.value(1).toString();
-    c.documento = q.value(2).toString();
-    c.tipo = q.value(3).toString();
-    c.produto = q.value(4).toString();
-    c.ambiente = q.value(5).toString();
-    c.protocolo = q.value(6).toString();
-    c.restricao = q.value(7).toLongLong() == 1;
-    c.autorizacaoData = q.value(8).toString();
-    c.autorizacaoForma = q.value(9).toString();
-    c.usuario = q.value(10).toString();
-    c.consultadoEm = q.value(11).toString();
+    *consulta = Consultas::consultaDaLinha(q);
+    consulta->id += kBaseDoServidor;
     if (resposta)
         *resposta = Consultas::decodificarResposta(q.value(12).toString());
     return true;
