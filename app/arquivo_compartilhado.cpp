@@ -1,5 +1,6 @@
 #include "arquivo_compartilhado.h"
 
+#include "cfg_app.h"
 #include "cofre.h"
 #include "consultas.h"
 #include "consultas_servidor.h"
@@ -63,6 +64,25 @@ Situacao semServidor()
     if (!e.config.ligado)
         return Situacao::Desligado;
     return e.senha.isEmpty() ? Situacao::SemSenha : Situacao::Conectando;
+}
+
+// The marks of "sent" refer to one archive: reached under another name it is the same one, but a new server
+// (or another database) has none of this computer's consultations, which then wait to be sent again.
+void conferirIdentidade()
+{
+    QString identidade;
+    if (!ServidorEsquema::lerIdentidade(servidor(), &identidade) || identidade.isEmpty())
+        return;
+    const QString chave = QStringLiteral("arquivo_identidade");
+    const QString conhecida = CfgApp::valor(chave);
+    if (conhecida == identidade)
+        return;
+    QString erro;
+    if (!conhecida.isEmpty() && !FilaDeEnvio::esperarTodasDeNovo(&erro)) {
+        qWarning().noquote() << "[Arquivo] reenvio:" << erro;
+        return;
+    }
+    CfgApp::salvar(chave, identidade);
 }
 
 // The first counter that connects brings its settings; from then on the server's are everyone's.
@@ -206,6 +226,7 @@ bool conectar(bool sondar)
         mudar(Situacao::ForaDoAr, d.mensagem);
         return false;
     }
+    conferirIdentidade();
     combinarConfig();
     mudar(Situacao::NoAr);
     return true;

@@ -135,6 +135,15 @@ bool marcarEnviadas(const QList<qint64> &ids, QString *erro)
     return db.commit();
 }
 
+bool esperarTodasDeNovo(QString *erro)
+{
+    QSqlQuery q;
+    if (q.exec(QStringLiteral("UPDATE arquivo_envios SET enviada = 0 WHERE enviada <> 0")))
+        return true;
+    preencher(erro, q);
+    return false;
+}
+
 QString sqlResumosEsperando()
 {
     return QStringLiteral(

@@ -31,6 +31,8 @@ QString colunasDaConsulta();
 // The oldest waiting ones first, at most `limite`.
 QList<Envio> proximas(int limite);
 bool marcarEnviadas(const QList<qint64> &ids, QString *erro = nullptr);
+// Every consultation of the queue waits again (another server): sent once more under the same keys.
+bool esperarTodasDeNovo(QString *erro = nullptr);
 
 // The statement listing the waiting consultations for the history (its summary columns, newest first).
 QString sqlResumosEsperando();

@@ -9,12 +9,16 @@
 // PostgreSQL's types, plus what sharing needs (the key of each consultation, the counter that recorded it).
 namespace ServidorEsquema {
 
-// Each object with the statement that makes it.
+// Each object with the statements that make it.
 struct Objeto {
     QString nome;
-    QString sql;
+    QStringList sql;
 };
 QList<Objeto> objetos();
+
+// The archive's own identity, made with its tables: a counter that finds another identity than the one its
+// marks of "sent" refer to (a new server) sends its consultations again; their keys keep them single.
+bool lerIdentidade(QSqlDatabase db, QString *identidade);
 
 // Creates what is missing, one counter at a time, and checks that the user may read and write the tables.
 // With `soExperimentar` everything is undone at the end, so a connection test leaves nothing behind.

@@ -302,6 +302,36 @@ private Q_SLOTS:
         QCOMPARE(Consultas::configNesteComputador().operador, QStringLiteral("PRIMEIRO"));
     }
 
+    // Another server (a new computer, an empty database): this counter's consultations go to it again, and going
+    // back to the first one doubles none.
+    void outroServidor()
+    {
+        const Testes::ArquivoDeTeste primeiro = Testes::novoArquivo(servidor_);
+        QVERIFY(Testes::ligarNesteProcesso(primeiro, *cofre_));
+        QVERIFY(Testes::gravarConsulta(consulta(1), resposta(1)) > 0);
+        QVERIFY(Testes::gravarConsulta(consulta(2), resposta(2)) > 0);
+        QCOMPARE(contarNoServidor(primeiro), qint64(2));
+
+        // The same archive under another name is the same archive: nothing to send again.
+        Testes::ArquivoDeTeste outroNome = primeiro;
+        outroNome.config.servidor = QStringLiteral("localhost");
+        QVERIFY(Testes::ligarNesteProcesso(outroNome, *cofre_));
+        QCOMPARE(ArquivoCompartilhado::esperando(), 0);
+
+        const Testes::ArquivoDeTeste segundo = Testes::novoArquivo(servidor_);
+        QVERIFY(Testes::ligarNesteProcesso(segundo, *cofre_));
+        QCOMPARE(ArquivoCompartilhado::esperando(), 2);
+        QCOMPARE(ArquivoCompartilhado::enviarEsperando().enviadas, 2);
+        QCOMPARE(contarNoServidor(segundo), qint64(2));
+
+        QVERIFY(Testes::ligarNesteProcesso(primeiro, *cofre_));
+        QCOMPARE(ArquivoCompartilhado::enviarEsperando().enviadas, 2);
+        QCOMPARE(contarNoServidor(primeiro), qint64(2));
+        QCOMPARE(servidor_.valor(QStringLiteral("SELECT count(DISTINCT resposta_gz_b64) FROM consultas"),
+                                 primeiro.config.banco).toInt(),
+                 2);
+    }
+
     // The server stops in the middle of the day: consultations are kept here, the status bar counts them, and when
     // it is back they arrive once, byte for byte.
     void servidorForaDoArEDeVolta()

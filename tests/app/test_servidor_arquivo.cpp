@@ -246,6 +246,9 @@ private Q_SLOTS:
         ServidorArquivo::fechar(QStringLiteral("esquema"));
         QCOMPARE(servidor_.valor(QStringLiteral("SELECT operador FROM credito_config"), c.banco).toString(),
                  QStringLiteral("OP"));
+        // One identity of the archive, made once.
+        QCOMPARE(servidor_.linhas(QStringLiteral("SELECT id, length(identidade) FROM identidade_do_arquivo"), c.banco),
+                 QStringList{QStringLiteral("1|36")});
 
         const auto colunas = [&](const QString &tabela) {
             return servidor_.linhas(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
@@ -326,6 +329,7 @@ private Q_SLOTS:
         const QString usuario = servidor_.criarUsuario(QStringLiteral("balcao"));
         QVERIFY(servidor_.executar(
             QStringLiteral("GRANT SELECT, INSERT, UPDATE ON consultas, credito_config TO %1").arg(usuario), banco));
+        QVERIFY(servidor_.executar(QStringLiteral("GRANT SELECT ON identidade_do_arquivo TO %1").arg(usuario), banco));
         const Configuracao c = config(banco, usuario);
         const ServidorArquivo::Teste t = ServidorArquivo::testar(c, QStringLiteral("balcao"));
         QVERIFY2(t.diagnostico.ok(), qPrintable(t.diagnostico.mensagem));
