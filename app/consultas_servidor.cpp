@@ -34,6 +34,8 @@ bool lerResumos(QSqlDatabase db, qint64 depoisDoId, const std::function<void(con
 {
     const bool soNovas = depoisDoId > 0;
     QSqlQuery q(db);
+    // Row by row as they arrive: taking the whole result first made the first show at 100 000 rows about
+    // twice as slow (measured with bench_historico_servidor).
     q.setForwardOnly(true);
     q.prepare(sqlResumos(soNovas));
     if (soNovas)
