@@ -49,9 +49,16 @@ Porta tentarPorta(const QList<QHostAddress> &enderecos, int porta, QHostAddress 
 {
     bool recusou = false;
     for (const QHostAddress &endereco : enderecos) {
+        // An event loop rather than waitForConnected, which Qt does not promise to work on Windows.
         QTcpSocket socket;
+        QEventLoop espera;
+        QObject::connect(&socket, &QTcpSocket::connected, &espera, &QEventLoop::quit);
+        QObject::connect(&socket, &QTcpSocket::errorOccurred, &espera, &QEventLoop::quit);
+        QTimer::singleShot(g_portaMs, &espera, &QEventLoop::quit);
         socket.connectToHost(endereco, quint16(porta));
-        if (socket.waitForConnected(g_portaMs)) {
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
+            espera.exec(QEventLoop::ExcludeUserInputEvents);
+        if (socket.state() == QAbstractSocket::ConnectedState) {
             socket.abort();
             if (qual)
                 *qual = endereco;
@@ -59,6 +66,7 @@ Porta tentarPorta(const QList<QHostAddress> &enderecos, int porta, QHostAddress 
         }
         if (socket.error() == QAbstractSocket::ConnectionRefusedError)
             recusou = true;
+        socket.abort();
     }
     return recusou ? Porta::Recusou : Porta::Silencio;
 }
