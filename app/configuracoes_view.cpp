@@ -8,6 +8,7 @@
 #include "db_local.h"
 #include "gui_tema.h"
 #include "largura_botao.h"
+#include "parte_arquivo_compartilhado.h"
 #include "spc_configuracao.h"
 #include "titulo_tela.h"
 
@@ -119,6 +120,10 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     auto *acesso = new GrupoAcesso;
     adicionarParte(acesso, {[acesso] { acesso->carregar(); }, [acesso] { return acesso->conferir(); },
                             [acesso] { acesso->gravar(); }, [acesso](bool travado) { acesso->travar(travado); }});
+    // "Dados" holds the shared archive's settings, so it is part of the form, above its buttons.
+    QWidget *dados = criarDados();
+    adicionarParte(dados, {[this] { arquivo_->carregar(); }, [this] { return arquivo_->conferir(); },
+                           [this] { arquivo_->gravar(); }, [this](bool travado) { arquivo_->travar(travado); }});
 
     auto *botoes = new QHBoxLayout;
     alterar_ = botaoDoFormulario(QStringLiteral("Alterar"), QStringLiteral("alterar"), pagina);
@@ -133,8 +138,6 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     linhaTrocar->addWidget(acesso->botaoTrocar());
     linhaTrocar->addStretch();
     layout->addLayout(linhaTrocar);
-
-    layout->addWidget(criarDados());
     layout->addStretch();
 
     rolagem->setWidget(pagina);
@@ -212,6 +215,9 @@ QWidget *ConfiguracoesView::criarDados()
     linha->addWidget(abrir);
     linha->addStretch();
     layout->addLayout(linha);
+
+    arquivo_ = new ParteArquivoCompartilhado(grupo);
+    layout->addWidget(arquivo_);
     return grupo;
 }
 

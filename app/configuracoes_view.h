@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class ParteArquivoCompartilhado;
 class QComboBox;
 class QPushButton;
 class QVBoxLayout;
@@ -57,6 +58,7 @@ private:
     ConsultaCreditoTelas::Configuracao *spc_ = nullptr;
     QComboBox *tema_ = nullptr;
     QComboBox *tamanho_ = nullptr;
+    ParteArquivoCompartilhado *arquivo_ = nullptr;
     QPushButton *alterar_ = nullptr;
     QPushButton *cancelar_ = nullptr;
     QPushButton *salvar_ = nullptr;

@@ -1,5 +1,7 @@
 #include "db_local.h"
 
+#include "fila_de_envio.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -131,6 +133,10 @@ bool inicializar(QString *erro)
         if (!q.exec(QString::fromLatin1(kIndiceDaLista)))
             qWarning().noquote() << "[Banco] índice da lista:" << q.lastError().text();
     }
+    // Only the shared archive needs it; without it the consultations stay here and nothing else changes.
+    QString semFila;
+    if (!FilaDeEnvio::criarTabela(&semFila))
+        qWarning().noquote() << "[Banco] fila de envio:" << semFila;
     if (versaoBanco() <= 0) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA user_version = %1").arg(1));

@@ -118,15 +118,15 @@ private Q_SLOTS:
         QCOMPARE(titulo->text(), QStringLiteral("Configurações"));
         QCOMPARE(titulo->textFormat(), Qt::PlainText);
 
-        // Groups top to bottom, the form's buttons between the look and the data.
+        // Groups top to bottom; the data group is part of the form (the shared archive), so the buttons follow it.
         QStringList grupos;
         for (const char *nome : {"grupoSpc", "grupoAparencia", "grupoDados"})
             grupos << v.findChild<QGroupBox *>(QString::fromLatin1(nome))->title();
         QCOMPARE(grupos, (QStringList{"SPC Brasil (pela CDL da sua cidade)", "Aparência", "Dados"}));
         const auto y = [&v](QWidget *w) { return w->mapTo(&v, QPoint(0, 0)).y(); };
         QVERIFY(y(v.findChild<QGroupBox *>(QStringLiteral("grupoSpc"))) < y(comboTema(v)));
-        QVERIFY(y(comboTamanho(v)) < y(botaoDoForm(v, "salvar")));
-        QVERIFY(y(botaoDoForm(v, "salvar")) < y(v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))));
+        QVERIFY(y(comboTamanho(v)) < y(v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))));
+        QVERIFY(y(v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))) < y(botaoDoForm(v, "salvar")));
         QVERIFY(painelSpc(v));
         QVERIFY(painelSpc(v)->parentWidget() == v.findChild<QGroupBox *>(QStringLiteral("grupoSpc")));
 
