@@ -1,6 +1,7 @@
 #include "parte_arquivo_compartilhado.h"
 
 #include "arquivo_compartilhado.h"
+#include "cofre.h"
 #include "largura_botao.h"
 #include "servidor_arquivo.h"
 #include "sincronia_regras.h"
@@ -194,9 +195,15 @@ void ParteArquivoCompartilhado::gravar()
 {
     const ArquivoCompartilhado::Configuracao c = configuracaoDosCampos();
     const bool outra = c != ArquivoCompartilhado::configuracao();
+    const bool desligou = !c.ligado && ArquivoCompartilhado::configuracao().ligado;
     const QString nova = senha_->text();
     senha_->clear();
     ArquivoCompartilhado::salvarConfiguracao(c);
+    if (desligou) {
+        // Switched off, the server's password has no business staying in the credential store.
+        Cofre::apagar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha));
+        ArquivoCompartilhado::definirSenha(QString());
+    }
     if (!nova.isEmpty()) {
         QString semCofre;
         if (!ArquivoCompartilhado::guardarSenha(nova, &semCofre)) {

@@ -233,12 +233,30 @@ private Q_SLOTS:
         QCOMPARE(achar<QLineEdit>(v, "arquivoSenha")->placeholderText(), QStringLiteral("guardada (digite outra para trocar)"));
         QCOMPARE(ArquivoCompartilhado::configuracao(), a.config);
         QVERIFY(ArquivoCompartilhado::conectar());
+        // The data block no longer says the history stays on this computer alone.
+        const QString onde = achar<QLabel>(v, "ondeFicamOsDados")->text();
+        QVERIFY2(onde.contains(QStringLiteral("no servidor <b>127.0.0.1:%1/%2</b>").arg(a.config.porta).arg(a.config.banco)),
+                 qPrintable(onde));
+        QVERIFY(!onde.contains(QStringLiteral("só neste computador")));
 
         // As the next start reads it.
         ArquivoCompartilhado::iniciar();
         QCOMPARE(ArquivoCompartilhado::configuracao(), a.config);
         QCOMPARE(ArquivoCompartilhado::senha(), a.senha);
         QVERIFY(!ArquivoCompartilhado::precisaDaSenha());
+
+        // Switched off, the password leaves the credential store and the data block speaks of this computer again.
+        ConfiguracoesView outra;
+        outra.show();
+        clicar(outra, "alterar");
+        QCheckBox *ligado = achar<QCheckBox>(outra, "arquivoLigado");
+        QTest::mouseClick(ligado, Qt::LeftButton, {}, QPoint(4, ligado->height() / 2));
+        QVERIFY(!ligado->isChecked());
+        clicar(outra, "salvar");
+        QVERIFY(!ArquivoCompartilhado::configuracao().ligado);
+        QVERIFY(!cofre_->tem(QLatin1String(ArquivoCompartilhado::kNomeDaSenha)));
+        QVERIFY(ArquivoCompartilhado::senha().isEmpty());
+        QVERIFY(achar<QLabel>(outra, "ondeFicamOsDados")->text().contains(QStringLiteral("só neste computador")));
     }
 
     // Without a credential store the password is kept for this run only, and the user is told.
