@@ -1,10 +1,12 @@
 #include "abertura.h"
 
+#include "arquivo_compartilhado.h"
 #include "auth_sistema.h"
 #include "bloqueio_inatividade.h"
 #include "db_local.h"
 #include "login_dialog.h"
 #include "mainwindow.h"
+#include "senha_arquivo_dialog.h"
 #include "spc_consulta.h"
 
 #include <QApplication>
@@ -55,6 +57,10 @@ int executar(QApplication &app)
                               QStringLiteral("Não foi possível abrir o banco de dados:\n\n") + erro, QMessageBox::Ok);
         return 1;
     }
+
+    // The shared archive's settings and password; without a credential store the password is asked now.
+    ArquivoCompartilhado::iniciar();
+    SenhaArquivoDialog::pedir(nullptr);
 
     ConsultaCredito::Programa programa;
     programa.nome = QStringLiteral("Tarvela");

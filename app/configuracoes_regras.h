@@ -9,6 +9,8 @@ namespace ConfiguracoesRegras {
 QString temaSalvo();
 
 // The "Dados" block: where the history and the daily backups lie, paths shown natively and escaped.
-QString textoDados(const QString &caminhoDb, const QString &pastaDeBackups);
+// With a shared archive, `servidor` names its server ("host:porta/banco"), so the text does not claim
+// the history stays on this computer alone.
+QString textoDados(const QString &caminhoDb, const QString &pastaDeBackups, const QString &servidor = QString());
 
 } // namespace ConfiguracoesRegras

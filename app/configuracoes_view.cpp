@@ -1,5 +1,7 @@
 #include "configuracoes_view.h"
 
+#include "arquivo_compartilhado.h"
+
 #include "aparencia.h"
 #include "cfg_app.h"
 #include "configuracoes_acesso.h"
@@ -8,6 +10,7 @@
 #include "db_local.h"
 #include "gui_tema.h"
 #include "largura_botao.h"
+#include "parte_arquivo_compartilhado.h"
 #include "spc_configuracao.h"
 #include "titulo_tela.h"
 
@@ -119,6 +122,18 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     auto *acesso = new GrupoAcesso;
     adicionarParte(acesso, {[acesso] { acesso->carregar(); }, [acesso] { return acesso->conferir(); },
                             [acesso] { acesso->gravar(); }, [acesso](bool travado) { acesso->travar(travado); }});
+    // "Dados" holds the shared archive's settings, so it is part of the form, above its buttons.
+    QWidget *dados = criarDados();
+    adicionarParte(dados, {[this] {
+                               arquivo_->carregar();
+                               mostrarOndeFicam();
+                           },
+                           [this] { return arquivo_->conferir(); },
+                           [this] {
+                               arquivo_->gravar();
+                               mostrarOndeFicam();
+                           },
+                           [this](bool travado) { arquivo_->travar(travado); }});
 
     auto *botoes = new QHBoxLayout;
     alterar_ = botaoDoFormulario(QStringLiteral("Alterar"), QStringLiteral("alterar"), pagina);
@@ -133,8 +148,6 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     linhaTrocar->addWidget(acesso->botaoTrocar());
     linhaTrocar->addStretch();
     layout->addLayout(linhaTrocar);
-
-    layout->addWidget(criarDados());
     layout->addStretch();
 
     rolagem->setWidget(pagina);
@@ -189,10 +202,10 @@ QWidget *ConfiguracoesView::criarDados()
     grupo->setObjectName(QStringLiteral("grupoDados"));
     auto *layout = new QVBoxLayout(grupo);
 
-    auto *onde = rotuloRico(ConfiguracoesRegras::textoDados(DbLocal::caminhoDb(), DbLocal::pastaDeBackups()), grupo);
-    onde->setObjectName(QStringLiteral("ondeFicamOsDados"));
-    onde->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(onde);
+    ondeFicam_ = rotuloRico(QString(), grupo);
+    ondeFicam_->setObjectName(QStringLiteral("ondeFicamOsDados"));
+    ondeFicam_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(ondeFicam_);
 
     auto *aviso = rotuloRico(
         QStringLiteral("<b>O usuário é o responsável pela cópia dos dados.</b> O Tarvela não faz backup na nuvem: "
@@ -212,7 +225,18 @@ QWidget *ConfiguracoesView::criarDados()
     linha->addWidget(abrir);
     linha->addStretch();
     layout->addLayout(linha);
+
+    arquivo_ = new ParteArquivoCompartilhado(grupo);
+    layout->addWidget(arquivo_);
+    mostrarOndeFicam();
     return grupo;
+}
+
+void ConfiguracoesView::mostrarOndeFicam()
+{
+    const ArquivoCompartilhado::Configuracao &c = ArquivoCompartilhado::configuracao();
+    const QString servidor = c.ligado ? QStringLiteral("%1:%2/%3").arg(c.servidor).arg(c.porta).arg(c.banco) : QString();
+    ondeFicam_->setText(ConfiguracoesRegras::textoDados(DbLocal::caminhoDb(), DbLocal::pastaDeBackups(), servidor));
 }
 
 void ConfiguracoesView::carregar()

@@ -5,7 +5,9 @@
 
 #include <functional>
 
+class ParteArquivoCompartilhado;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -48,6 +50,8 @@ private:
     void adicionarParte(QWidget *grupo, const ParteDoFormulario &parte);
     QWidget *criarAparencia();
     QWidget *criarDados();
+    // Where the data lie, following the shared archive's settings.
+    void mostrarOndeFicam();
     void cancelar();
     void abrirPastaDosBackups();
     QString temaEscolhido() const;
@@ -56,7 +60,9 @@ private:
     QVBoxLayout *gruposDoFormulario_ = nullptr;
     ConsultaCreditoTelas::Configuracao *spc_ = nullptr;
     QComboBox *tema_ = nullptr;
+    QLabel *ondeFicam_ = nullptr;
     QComboBox *tamanho_ = nullptr;
+    ParteArquivoCompartilhado *arquivo_ = nullptr;
     QPushButton *alterar_ = nullptr;
     QPushButton *cancelar_ = nullptr;
     QPushButton *salvar_ = nullptr;

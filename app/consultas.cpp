@@ -1,5 +1,11 @@
 #include "consultas.h"
 
+#include "arquivo_compartilhado.h"
+#include "consultas_servidor.h"
+#include "fila_de_envio.h"
+
+#include <QDebug>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -12,7 +18,14 @@ const QString kColunas = QStringLiteral(
     "id, nome, documento, tipo, produto, ambiente, protocolo, restricao, "
     "autorizacao_data, autorizacao_forma, usuario, consultado_em");
 
-ConsultaCredito::Consulta daLinha(const QSqlQuery &q)
+} // namespace
+
+QString colunas()
+{
+    return kColunas;
+}
+
+ConsultaCredito::Consulta consultaDaLinha(const QSqlQuery &q)
 {
     ConsultaCredito::Consulta c;
     c.id = q.value(0).toLongLong();
@@ -29,6 +42,8 @@ ConsultaCredito::Consulta daLinha(const QSqlQuery &q)
     c.consultadoEm = q.value(11).toString();
     return c;
 }
+
+namespace {
 
 // NULL would break the NOT NULL columns; an unset text is stored as an empty one.
 QString texto(const QString &s)
@@ -59,6 +74,30 @@ QByteArray decodificarResposta(const QString &texto)
 
 ConsultaCredito::Config config()
 {
+    ArquivoCompartilhado::atualizarConfig();
+    return configNesteComputador();
+}
+
+bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
+{
+    if (ArquivoCompartilhado::ligado()) {
+        // Every counter consults with the same operator: the change goes to the server or nowhere.
+        if (!ArquivoCompartilhado::noAr()) {
+            if (erro)
+                *erro = QStringLiteral("O arquivo compartilhado está fora do ar. As configurações do SPC valem para "
+                                       "todos os balcões e só podem ser trocadas com ele no ar.");
+            return false;
+        }
+        if (!ConsultasServidor::salvarConfig(ArquivoCompartilhado::servidor(), config, erro)) {
+            ArquivoCompartilhado::falhou(QSqlError());
+            return false;
+        }
+    }
+    return salvarConfigNesteComputador(config, erro);
+}
+
+ConsultaCredito::Config configNesteComputador()
+{
     ConsultaCredito::Config c;
     c.operador = QStringLiteral("");
     c.produtoPf = QStringLiteral("");
@@ -75,7 +114,7 @@ ConsultaCredito::Config config()
     return c;
 }
 
-bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
+bool salvarConfigNesteComputador(const ConsultaCredito::Config &config, QString *erro)
 {
     QSqlQuery q;
     const bool preparada = q.prepare(QStringLiteral(
@@ -98,6 +137,11 @@ bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
 
 qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &resposta, QString *erro)
 {
+    const bool compartilhado = ArquivoCompartilhado::ligado();
+    QSqlDatabase db = QSqlDatabase::database();
+    // The consultation and its place on the way to the server are written together.
+    if (compartilhado)
+        db.transaction();
     QSqlQuery q;
     const bool preparada = q.prepare(QStringLiteral(
         "INSERT INTO consultas (nome, documento, tipo, produto, ambiente, protocolo, restricao, "
@@ -118,13 +162,42 @@ qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &respo
     if (!preparada || !q.exec()) {
         if (erro)
             *erro = q.lastError().text();
+        if (compartilhado)
+            db.rollback();
         return 0;
     }
-    return q.lastInsertId().toLongLong();
+    const qint64 id = q.lastInsertId().toLongLong();
+    if (!compartilhado)
+        return id;
+    QString semFila;
+    // A paid consultation is kept even then; it is offered for sending at the next connection.
+    if (!FilaDeEnvio::incluir(id, ArquivoCompartilhado::nomeDoBalcao(ArquivoCompartilhado::configuracao()), &semFila))
+        qWarning().noquote() << "[Arquivo] consulta" << id << "fora da fila de envio:" << semFila;
+    if (!db.commit()) {
+        if (erro)
+            *erro = db.lastError().text();
+        db.rollback();
+        return 0;
+    }
+    ArquivoCompartilhado::gravada(id);
+    return id;
 }
 
 ConsultaCredito::Consulta carregar(qint64 id, QByteArray *resposta)
 {
+    if (ArquivoCompartilhado::ehDoServidor(id)) {
+        ConsultaCredito::Consulta c;
+        if (!ArquivoCompartilhado::noAr())
+            return c;
+        QByteArray lida;
+        if (!ConsultasServidor::carregar(ArquivoCompartilhado::servidor(), id, &c, &lida)) {
+            ArquivoCompartilhado::falhou(QSqlError());
+            return ConsultaCredito::Consulta();
+        }
+        if (c.id != 0 && resposta)
+            *resposta = lida;
+        return c;
+    }
     QSqlQuery q;
     q.prepare(QStringLiteral("SELECT %1, resposta_gz_b64 FROM consultas WHERE id = ?").arg(kColunas));
     q.addBindValue(id);
@@ -132,7 +205,7 @@ ConsultaCredito::Consulta carregar(qint64 id, QByteArray *resposta)
         return ConsultaCredito::Consulta();
     if (resposta)
         *resposta = decodificarResposta(q.value(12).toString());
-    return daLinha(q);
+    return consultaDaLinha(q);
 }
 
 QList<ConsultaCredito::Consulta> lista(const QString &busca)
@@ -160,7 +233,7 @@ QList<ConsultaCredito::Consulta> lista(const QString &busca)
     if (!q.exec())
         return lista;
     while (q.next())
-        lista.append(daLinha(q));
+        lista.append(consultaDaLinha(q));
     return lista;
 }
 

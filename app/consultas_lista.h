@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QSqlQuery;
+
 // The archive's light reads: what the history lists and what the consult screen checks
 // before a new, paid query. Neither reads the stored answers.
 namespace Consultas {
@@ -23,10 +25,16 @@ struct Resumo {
 
 // Hands the consultations to `porLinha` one by one, newest first (consulted time, then id, both descending);
 // with `depoisDoId` above 0, only those recorded after it, the last recorded first. False when the query failed.
+// With the shared archive in use: the server's consultations and this computer's still waiting to be sent.
 bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &porLinha);
 
-// The highest id in the archive, 0 when empty: an upper bound of the number of rows, found at once.
+// An upper bound of the number of rows, found at once: the highest id (0 when empty); with the shared
+// archive in use, the server's highest id plus the waiting ones.
 qint64 maiorId();
+
+// Changes whenever a list read before may hold rows that changed (not only miss new ones at the end):
+// that list must be read whole again instead of asking for the rows after its highest id.
+quint64 geracaoDaLista();
 
 // How many times this process has read the history's list (for the start-up check).
 int leiturasDaLista();
@@ -41,8 +49,13 @@ struct Anterior {
 // The newest consultation of `documento` made in `ambiente` at or after `desde` ("yyyy-MM-dd").
 Anterior anteriorDesde(const QString &documento, const QString &ambiente, const QString &desde);
 
+// Hands the rows of an executed summary query (the columns of sqlResumos) to `porLinha`, each id plus
+// `baseDoId`. False when the rows ended with an error (a connection lost in the middle).
+bool entregarResumos(QSqlQuery &q, qint64 baseDoId, const std::function<void(const Resumo &)> &porLinha);
+
 // The statements above, for a look at their query plans.
 QString sqlResumos(bool soNovas);
 QString sqlAnterior();
+QString sqlAnteriorEsperando();
 
 } // namespace Consultas

@@ -1,5 +1,6 @@
 #include "db_local.h"
 
+#include "fila_de_envio.h"
 #include "troca_arquivo.h"
 
 #include <QCoreApplication>
@@ -133,6 +134,10 @@ bool inicializar(QString *erro)
         if (!q.exec(QString::fromLatin1(kIndiceDaLista)))
             qWarning().noquote() << "[Banco] índice da lista:" << q.lastError().text();
     }
+    // Only the shared archive needs it; without it the consultations stay here and nothing else changes.
+    QString semFila;
+    if (!FilaDeEnvio::criarTabela(&semFila))
+        qWarning().noquote() << "[Banco] fila de envio:" << semFila;
     {
         // A file that opens but takes no write (read-only file or medium) would lose the next paid
         // consultation: refused now, before anything is charged. The probe is rolled back unwritten.

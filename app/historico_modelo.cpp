@@ -87,6 +87,7 @@ void HistoricoModelo::recarregar()
     m_visiveis.clear();
     // The highest id bounds the number of rows and is found at once.
     m_linhas.reservar(qBound(qint64(0), Consultas::maiorId(), qint64(50000000)));
+    m_geracao = Consultas::geracaoDaLista();
     Consultas::lerResumos(0, [this](const Consultas::Resumo &r) { m_linhas.guardar(r); });
     m_linhas.encolher();
     ordenar();
@@ -101,7 +102,8 @@ void HistoricoModelo::acrescentarNovas()
     if (!m_carregado)
         return;
     // Nothing read yet (an empty archive, or a read that failed): every row is new, and a full read places them.
-    if (m_linhas.tamanho() == 0) {
+    // So also when rows read before may have changed (the shared archive came or went, waiting ones were sent).
+    if (m_linhas.tamanho() == 0 || m_geracao != Consultas::geracaoDaLista()) {
         recarregar();
         return;
     }

@@ -59,4 +59,5 @@ private:
     int m_coluna = 0;
     Qt::SortOrder m_sentido = Qt::DescendingOrder;
     bool m_carregado = false;
+    quint64 m_geracao = 0;  // Consultas::geracaoDaLista at the last full read
 };

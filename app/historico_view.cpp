@@ -1,9 +1,11 @@
 #include "historico_view.h"
 
 #include "abrir_consulta.h"
+#include "arquivo_compartilhado.h"
 #include "colunas_tabela.h"
 #include "historico_modelo.h"
 #include "largura_botao.h"
+#include "sincronia_regras.h"
 #include "titulo_tela.h"
 
 #include <QEvent>
@@ -23,10 +25,9 @@ HistoricoView::HistoricoView(QWidget *parent)
 {
     auto *titulo = criarTituloDeTela(QStringLiteral("Histórico"), this);
 
-    auto *introducao = new QLabel(QStringLiteral("As consultas já feitas neste computador. Abra uma para ver o "
-                                                 "resultado de novo ou salvar o PDF (sem consultar outra vez, sem custo)."),
-                                  this);
-    introducao->setWordWrap(true);
+    m_introducao = new QLabel(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()), this);
+    m_introducao->setObjectName(QStringLiteral("introducao"));
+    m_introducao->setWordWrap(true);
 
     m_busca = new QLineEdit(this);
     m_busca->setObjectName(QStringLiteral("busca"));
@@ -68,7 +69,7 @@ HistoricoView::HistoricoView(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(titulo);
-    layout->addWidget(introducao);
+    layout->addWidget(m_introducao);
     layout->addLayout(linhaBusca);
     layout->addWidget(m_tabela, 1);
     layout->addLayout(linhaBotao);
@@ -77,6 +78,9 @@ HistoricoView::HistoricoView(QWidget *parent)
     connect(m_abrir, &QPushButton::clicked, this, &HistoricoView::abrirSelecionada);
     connect(m_tabela, &QTableView::doubleClicked, this, &HistoricoView::abrirSelecionada);
     connect(m_tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoricoView::atualizarBotao);
+    // The shared archive's rows change without a consultation made here.
+    connect(ArquivoCompartilhado::avisos(), &ArquivoCompartilhado::Avisos::listaMudou, this,
+            &HistoricoView::acrescentarNovas);
     atualizarBotao();
 }
 
@@ -90,6 +94,7 @@ void HistoricoView::showEvent(QShowEvent *evento)
 
 void HistoricoView::carregar()
 {
+    m_introducao->setText(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()));
     m_modelo->recarregar();
     ColunasTabela::ajustar(m_tabela);
     atualizarContador();
@@ -100,6 +105,7 @@ void HistoricoView::acrescentarNovas()
 {
     if (!m_modelo->carregado())
         return;
+    m_introducao->setText(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()));
     m_modelo->acrescentarNovas();
     // The first rows of a list that was empty get their columns sized.
     ColunasTabela::ajustar(m_tabela);

@@ -32,6 +32,7 @@ private:
     void atualizarContador();
     void atualizarBotao();
 
+    QLabel *m_introducao = nullptr;
     QLineEdit *m_busca = nullptr;
     QLabel *m_contador = nullptr;
     HistoricoModelo *m_modelo = nullptr;

@@ -13,6 +13,7 @@
 #include "historico_view.h"
 #include "meu_cadastro_regras.h"
 #include "meu_cadastro_view.h"
+#include "sincronia_arquivo.h"
 #include "sobre_dialog.h"
 
 #include <QAbstractButton>
@@ -134,6 +135,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     const BrivelVersao::Programa programa{QStringLiteral("tarvela"), QStringLiteral("Tarvela"), Enderecos::versao};
     statusBar()->insertPermanentWidget(
         0, new BrivelVersao::BotaoVersaoNova(rede_, programa, [this] { return close(); }, this), 0);
+    statusBar()->addWidget((new SincroniaArquivo(this))->rotulo());
 
     Atalhos::criarNaPrimeiraVez();
 }

@@ -17,6 +17,15 @@ endif()
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS tarvela RUNTIME DESTINATION ${TARVELA_PASTA_DO_PROGRAMA})
+if(WIN32)
+  # QtKeychain is not part of Qt: its DLL goes beside the program, where windeployqt does not look.
+  foreach(alvo Qt6Keychain::Qt6Keychain qt6keychain)
+    if(TARGET ${alvo})
+      install(FILES $<TARGET_FILE:${alvo}> DESTINATION ${TARVELA_PASTA_DO_PROGRAMA})
+      break()
+    endif()
+  endforeach()
+endif()
 
 # The licence texts, where "Ver licenças" looks for them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/licencas DESTINATION ${TARVELA_PASTA_DO_PROGRAMA})
@@ -45,10 +54,10 @@ if(UNIX AND NOT APPLE)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.brivel.com.br")
-  # The Qt libraries the program links come from dpkg-shlibdeps; the SQLite driver is a plugin,
-  # loaded at run time, so it is named here.
+  # The Qt libraries the program links come from dpkg-shlibdeps; the SQLite and PostgreSQL drivers
+  # are plugins, loaded at run time, so they are named here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
   # Qt's own texts in Portuguese, and colour emoji for the marks the screens show.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-color-emoji")
   include(CPack)

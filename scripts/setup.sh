@@ -8,6 +8,8 @@ PACOTES=(
   xvfb xauth x11-apps imagemagick poppler-utils
   # the Linux package (cpack), and colour emoji for the screenshots and the package
   dpkg-dev file fonts-noto-color-emoji
+  # the shared archive: Qt's PostgreSQL driver, the credential store, and a server for the tests
+  libqt6sql6-psql qtkeychain-qt6-dev postgresql
   # scripts/fuzz.sh: clang's libFuzzer and sanitizer run-times, and the symbolizer for their reports
   clang libclang-rt-14-dev llvm
 )

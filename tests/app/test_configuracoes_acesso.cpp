@@ -122,13 +122,15 @@ private Q_SLOTS:
         QCOMPARE(t.trocar()->toolTip(), QStringLiteral("Pede a senha atual (com o login ligado; clique antes em Alterar)"));
         QCOMPARE(t.trocar()->width(), qMax(120, t.trocar()->fontMetrics().horizontalAdvance(t.trocar()->text()) + 36));
 
-        // Between the look and the form's buttons; "Trocar..." under the buttons, at the left.
+        // Between the look and the form's buttons; "Trocar..." under the buttons, at the left. The data
+        // group (with the shared archive's settings) belongs to the form too, so it sits above the buttons.
         const auto y = [&t](QWidget *w) { return w->mapTo(&t.v, QPoint(0, 0)).y(); };
         const auto x = [&t](QWidget *w) { return w->mapTo(&t.v, QPoint(0, 0)).x(); };
         QVERIFY(y(t.v.findChild<QGroupBox *>(QStringLiteral("grupoAparencia"))) < y(t.grupo()));
         QVERIFY(y(t.login()) < y(t.botao("salvar")));
         QVERIFY(y(t.botao("salvar")) < y(t.trocar()));
-        QVERIFY(y(t.trocar()) < y(t.v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))));
+        QVERIFY(y(t.grupo()) < y(t.v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))));
+        QVERIFY(y(t.v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))) < y(t.botao("salvar")));
         QVERIFY(x(t.trocar()) < x(t.botao("alterar")));
         QVERIFY(x(t.trocar()) <= x(t.grupo()) + 20);
     }

@@ -118,15 +118,15 @@ private Q_SLOTS:
         QCOMPARE(titulo->text(), QStringLiteral("Configurações"));
         QCOMPARE(titulo->textFormat(), Qt::PlainText);
 
-        // Groups top to bottom, the form's buttons between the look and the data.
+        // Groups top to bottom; the data group is part of the form (the shared archive), so the buttons follow it.
         QStringList grupos;
         for (const char *nome : {"grupoSpc", "grupoAparencia", "grupoDados"})
             grupos << v.findChild<QGroupBox *>(QString::fromLatin1(nome))->title();
         QCOMPARE(grupos, (QStringList{"SPC Brasil (pela CDL da sua cidade)", "Aparência", "Dados"}));
         const auto y = [&v](QWidget *w) { return w->mapTo(&v, QPoint(0, 0)).y(); };
         QVERIFY(y(v.findChild<QGroupBox *>(QStringLiteral("grupoSpc"))) < y(comboTema(v)));
-        QVERIFY(y(comboTamanho(v)) < y(botaoDoForm(v, "salvar")));
-        QVERIFY(y(botaoDoForm(v, "salvar")) < y(v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))));
+        QVERIFY(y(comboTamanho(v)) < y(v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))));
+        QVERIFY(y(v.findChild<QGroupBox *>(QStringLiteral("grupoDados"))) < y(botaoDoForm(v, "salvar")));
         QVERIFY(painelSpc(v));
         QVERIFY(painelSpc(v)->parentWidget() == v.findChild<QGroupBox *>(QStringLiteral("grupoSpc")));
 
@@ -166,26 +166,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("db");
         QTest::addColumn<QString>("backups");
+        QTest::addColumn<QString>("servidor");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("simples") << "/opt/Tarvela/db/tarvela.db" << "/opt/Tarvela/db-backup"
+        QTest::newRow("simples") << "/opt/Tarvela/db/tarvela.db" << "/opt/Tarvela/db-backup" << QString()
                                  << "O histórico das consultas fica em <b>" + QDir::toNativeSeparators("/opt/Tarvela/db/tarvela.db")
                                         + "</b>, só neste computador (não vai ao servidor da Brivel).<br>O backup "
                                           "automático (um por dia do mês, feito ao fechar o programa) fica em <b>"
                                         + QDir::toNativeSeparators("/opt/Tarvela/db-backup") + "</b>.";
         // A shop's folder name may hold characters that mean something in HTML; "%2" must stay as typed.
-        QTest::newRow("escapado") << "/Loja <A&B> %2/db/tarvela.db" << "/Loja <A&B> %2/db-backup"
+        QTest::newRow("escapado") << "/Loja <A&B> %2/db/tarvela.db" << "/Loja <A&B> %2/db-backup" << QString()
                                   << "O histórico das consultas fica em <b>"
                                          + QDir::toNativeSeparators("/Loja &lt;A&amp;B&gt; %2/db/tarvela.db")
                                          + "</b>, só neste computador (não vai ao servidor da Brivel).<br>O backup "
                                            "automático (um por dia do mês, feito ao fechar o programa) fica em <b>"
                                          + QDir::toNativeSeparators("/Loja &lt;A&amp;B&gt; %2/db-backup") + "</b>.";
+        // With a shared archive the history is not on this computer alone.
+        QTest::newRow("compartilhado") << "/opt/Tarvela/db/tarvela.db" << "/opt/Tarvela/db-backup" << "loja<1>:5432/tarvela"
+                                       << "O histórico das consultas fica em <b>"
+                                              + QDir::toNativeSeparators("/opt/Tarvela/db/tarvela.db")
+                                              + "</b> e no arquivo compartilhado da loja, no servidor "
+                                                "<b>loja&lt;1&gt;:5432/tarvela</b> (não vai ao servidor da Brivel).<br>O "
+                                                "backup automático deste computador (um por dia do mês, feito ao fechar "
+                                                "o programa) fica em <b>"
+                                              + QDir::toNativeSeparators("/opt/Tarvela/db-backup")
+                                              + "</b>; o do servidor é feito na loja.";
     }
     void textoDosDados()
     {
         QFETCH(QString, db);
         QFETCH(QString, backups);
+        QFETCH(QString, servidor);
         QFETCH(QString, esperado);
-        QCOMPARE(ConfiguracoesRegras::textoDados(db, backups), esperado);
+        QCOMPARE(ConfiguracoesRegras::textoDados(db, backups, servidor), esperado);
     }
 
     void temaGuardadoEscolheOItem_data()

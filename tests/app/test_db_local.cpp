@@ -183,9 +183,13 @@ private Q_SLOTS:
         QCOMPARE(linhas("PRAGMA journal_mode"), QStringList{"wal"});
 
         QCOMPARE(linhas("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
-                 (QStringList{"table|cfg_app", "table|consultas", "table|credito_config",
-                              "index|idx_consultas_data", "index|idx_consultas_documento",
-                              "index|idx_consultas_lista"}));
+                 (QStringList{"table|arquivo_envios", "table|cfg_app", "table|consultas", "table|credito_config",
+                              "index|idx_arquivo_envios_esperando", "index|idx_consultas_data",
+                              "index|idx_consultas_documento", "index|idx_consultas_lista"}));
+        // The shared archive's outbox: one key per consultation, the waiting ones in a partial index.
+        QCOMPARE(linhas("PRAGMA table_info(arquivo_envios)"),
+                 (QStringList{"0|consulta_id|INTEGER|0||1", "1|chave|TEXT|1||0", "2|balcao|TEXT|1|''|0",
+                              "3|enviada|INTEGER|1|0|0"}));
         // cid|name|type|notnull|dflt_value|pk
         QCOMPARE(linhas("PRAGMA table_info(cfg_app)"),
                  (QStringList{"0|chave|TEXT|0||1", "1|valor|TEXT|0||0"}));

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(campo("Version"), QStringLiteral("0.1.4"));
         const QSet<QString> depende = nomesDosPacotes(campo("Depends"));
         for (const char *p : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6", "libqt6sql6",
-                              "libqt6sql6-sqlite"})
+                              "libqt6sql6-sqlite", "libqt6sql6-psql", "libqt6keychain1"})
             QVERIFY2(depende.contains(QString::fromLatin1(p)), p);
         const QSet<QString> recomenda = nomesDosPacotes(campo("Recommends"));
         QVERIFY(recomenda.contains(QStringLiteral("qt6-translations-l10n")));

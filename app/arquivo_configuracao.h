@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Where the shared archive lies: a PostgreSQL server of the shop, set on the settings screen and kept in
+// this computer's settings. The password is never here: it lives in the credential store (Cofre).
+namespace ArquivoCompartilhado {
+
+struct Configuracao {
+    bool ligado = false;
+    QString servidor;  // host name or IP address
+    int porta = 5432;
+    QString banco = QStringLiteral("tarvela");
+    QString usuario = QStringLiteral("tarvela");
+    QString balcao;  // this counter's name; empty means the computer's name
+
+    bool operator==(const Configuracao &o) const
+    {
+        return ligado == o.ligado && servidor == o.servidor && porta == o.porta && banco == o.banco
+            && usuario == o.usuario && balcao == o.balcao;
+    }
+    bool operator!=(const Configuracao &o) const { return !(*this == o); }
+};
+
+// The name under which the server's password is kept in the credential store.
+inline constexpr char kNomeDaSenha[] = "arquivo_compartilhado";
+
+// Read from and written to cfg_app (texts trimmed, the port clamped to 1..65535).
+Configuracao lerConfiguracao();
+void salvarConfiguracao(const Configuracao &c);
+
+// The name recorded with each consultation sent from here.
+QString nomeDoBalcao(const Configuracao &c);
+QString nomeDoComputador();
+
+} // namespace ArquivoCompartilhado

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "arquivo_compartilhado.h"
+#include "cofre_de_teste.h"
+#include "servidor_postgres.h"
+
+#include <QProcessEnvironment>
+#include <QUuid>
+
+// A shared archive for a test: a fresh database on a real test server, owned by a fresh user (as the user
+// guide tells a shop to set it up), and this process's program turned on to use it.
+namespace Testes {
+
+struct ArquivoDeTeste {
+    ArquivoCompartilhado::Configuracao config;
+    QString senha;
+};
+
+inline ArquivoDeTeste novoArquivo(ServidorPostgres &servidor, const QString &balcao = QString())
+{
+    ArquivoDeTeste a;
+    a.senha = QStringLiteral("senha-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    a.config.ligado = true;
+    a.config.servidor = servidor.host();
+    a.config.porta = servidor.porta();
+    a.config.usuario = servidor.criarUsuario(a.senha);
+    a.config.banco = servidor.criarBanco(a.config.usuario);
+    a.config.balcao = balcao;
+    return a;
+}
+
+// Stores the settings in this process's local file, the password in `cofre`, starts the archive as the program
+// does at start-up and connects. False when the connection failed.
+inline bool ligarNesteProcesso(const ArquivoDeTeste &a, CofreDeTeste &cofre)
+{
+    ArquivoCompartilhado::salvarConfiguracao(a.config);
+    cofre.colocar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha), a.senha);
+    ArquivoCompartilhado::iniciar();
+    return ArquivoCompartilhado::conectar();
+}
+
+// The environment that tells a second counter of a test (OutroBalcao) where the archive is.
+inline QProcessEnvironment ambienteDoOutroBalcao(const ArquivoDeTeste &a, const QString &balcao)
+{
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("TARVELA_TESTE_ARQUIVO"),
+               QStringList{a.config.servidor, QString::number(a.config.porta), a.config.banco, a.config.usuario, balcao}
+                   .join(QLatin1Char(';')));
+    amb.insert(QStringLiteral("TARVELA_TESTE_ARQUIVO_SENHA"), a.senha);
+    return amb;
+}
+
+// In the second counter: the settings the test handed over, from the environment above.
+inline ArquivoDeTeste arquivoDoAmbiente()
+{
+    const QStringList partes = qEnvironmentVariable("TARVELA_TESTE_ARQUIVO").split(QLatin1Char(';'));
+    ArquivoDeTeste a;
+    if (partes.size() < 5)
+        return a;
+    a.config.ligado = true;
+    a.config.servidor = partes.at(0);
+    a.config.porta = partes.at(1).toInt();
+    a.config.banco = partes.at(2);
+    a.config.usuario = partes.at(3);
+    a.config.balcao = partes.at(4);
+    a.senha = qEnvironmentVariable("TARVELA_TESTE_ARQUIVO_SENHA");
+    return a;
+}
+
+} // namespace Testes
