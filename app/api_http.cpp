@@ -2,6 +2,7 @@
 
 #include "ativacao.h"
 #include "cfg_app.h"
+#include "cofre.h"
 #include "enderecos.h"
 
 #include <QJsonDocument>
@@ -55,14 +56,72 @@ QString urlBase()
     return ambiente.isEmpty() ? Enderecos::servico : ambiente;
 }
 
+namespace {
+
+const QString kChaveToken = QStringLiteral("token_api");
+
+// The token read from the credential store once, so requests do not wait on the store each time.
+QString &tokenLido()
+{
+    static QString token;
+    return token;
+}
+
+// Moves a token kept in the clear (an older version, or a computer that had no store) into the
+// store; the settings row then only says that there is one.
+void levarAoCofre(const QString &token)
+{
+    if (Cofre::guardar(kChaveToken, token) == Cofre::Resultado::Ok) {
+        CfgApp::salvar(kChaveToken, marcaTokenNoCofre);
+        tokenLido() = token;
+    }
+}
+
+} // namespace
+
 QString tokenApi()
 {
-    return CfgApp::valor(QStringLiteral("token_api"));
+    const QString guardado = CfgApp::valor(kChaveToken);
+    if (guardado.isEmpty()) {
+        tokenLido().clear();
+        return QString();
+    }
+    if (guardado != marcaTokenNoCofre) {
+        levarAoCofre(guardado);
+        return guardado;
+    }
+    if (tokenLido().isEmpty()) {
+        QString lido;
+        if (Cofre::ler(kChaveToken, &lido) == Cofre::Resultado::Ok)
+            tokenLido() = lido;
+    }
+    return tokenLido();
+}
+
+bool temToken()
+{
+    return !CfgApp::valor(kChaveToken).isEmpty();
 }
 
 void gravarToken(const QString &token)
 {
-    CfgApp::salvar(QStringLiteral("token_api"), token);
+    tokenLido().clear();
+    if (token.isEmpty()) {
+        Cofre::apagar(kChaveToken);
+        CfgApp::salvar(kChaveToken, QString());
+        return;
+    }
+    if (Cofre::guardar(kChaveToken, token) == Cofre::Resultado::Ok) {
+        CfgApp::salvar(kChaveToken, marcaTokenNoCofre);
+        if (CfgApp::valor(kChaveToken) == marcaTokenNoCofre)
+            tokenLido() = token;
+        else
+            Cofre::apagar(kChaveToken);  // not registered here after all: no secret left behind
+        return;
+    }
+    // No store on this computer: the token stays in the settings, as the registration must not be lost.
+    qWarning("Serviço: o cofre de senhas do sistema não está disponível; o token do cadastro fica no banco local.");
+    CfgApp::salvar(kChaveToken, token);
 }
 
 void requisitar(QNetworkAccessManager *rede, const QByteArray &metodo, const QString &caminho,

@@ -21,8 +21,13 @@ inline constexpr int limitePadraoMs = 60000;
 
 // TARVELA_API as set (read on every call), or the built-in address when it is unset or empty.
 QString urlBase();
+// The service's token lives in the system's credential store; the "token_api" setting holds only
+// `marcaTokenNoCofre` then (or the token itself on a computer without a store). An empty token removes it.
+inline const QString marcaTokenNoCofre = QStringLiteral("(no cofre de senhas)");
 QString tokenApi();
 void gravarToken(const QString &token);
+// Whether this installation has a token, without reading the store.
+bool temToken();
 
 // Sends one request with the stored token; without a token (or a manager) nothing is sent and
 // the callback runs at once with 401 {"erro": "token_ausente"}. "GET" never carries a body.

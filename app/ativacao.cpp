@@ -19,7 +19,8 @@ const QString kConfirmado = QStringLiteral("email_confirmado");
 
 bool ativado()
 {
-    return !ApiHttp::tokenApi().isEmpty();
+    // The settings row alone: a credential store that is slow or locked must not undo a registration.
+    return ApiHttp::temToken();
 }
 
 Cadastro cadastro()

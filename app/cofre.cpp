@@ -106,6 +106,11 @@ void usarArmazemDoSistema()
     atual() = armazemDoSistema();
 }
 
+Armazem armazemEmUso()
+{
+    return atual();
+}
+
 void definirTempoLimite(int ms)
 {
     g_limiteMs = qMax(1, ms);

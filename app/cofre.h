@@ -28,6 +28,7 @@ struct Armazem {
 };
 void usarArmazem(const Armazem &armazem);
 void usarArmazemDoSistema();
+Armazem armazemEmUso();
 
 // The system's store through QtKeychain, the secrets filed under `servico`.
 Armazem armazemDoSistema(const QString &servico = QStringLiteral("Tarvela"));

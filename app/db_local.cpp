@@ -185,8 +185,8 @@ bool backupDoDia(QString *erro)
 
     // Written under a temporary name, put on the disk, then moved over a backup of the same minute in
     // one step: a kill or power cut at any moment leaves the day a whole backup. Temporaries left by
-    // such a cut go first.
-    for (const QString &sobra : dir.entryList({QStringLiteral(".novo-*.tmp")}, QDir::Files | QDir::Hidden))
+    // such a cut go first, with the journal SQLite keeps beside one while writing it.
+    for (const QString &sobra : dir.entryList({QStringLiteral(".novo-*")}, QDir::Files | QDir::Hidden))
         dir.remove(sobra);
     const QString temporario = dir.filePath(QStringLiteral(".novo-") + nomeFinal + QStringLiteral(".tmp"));
     {

@@ -3,7 +3,9 @@
 #include "cadastro_no_servico.h"
 #include "ativacao.h"
 #include "cfg_app.h"
+#include "cofre_de_teste.h"
 #include "db_local.h"
+#include "mensagens_log.h"
 #include "enderecos.h"
 #include "pasta_programa.h"
 #include "servico_falso.h"
@@ -84,15 +86,74 @@ private Q_SLOTS:
         QVERIFY(Enderecos::servico.startsWith(QLatin1String("https://")));
     }
 
+    // The token goes to the credential store; the settings row only says there is one.
     void token()
     {
+        Testes::CofreDeTeste cofre;
+        ApiHttp::gravarToken(kToken);
         QCOMPARE(ApiHttp::tokenApi(), kToken);
         ApiHttp::gravarToken(QStringLiteral("outro"));
         QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("outro"));
-        QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), QStringLiteral("outro"));
+        QCOMPARE(cofre.segredo(QStringLiteral("token_api")), QStringLiteral("outro"));
+        QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), ApiHttp::marcaTokenNoCofre);
+        QVERIFY(Ativacao::ativado());
         ApiHttp::gravarToken(QString());
         QCOMPARE(ApiHttp::tokenApi(), QString());
+        QVERIFY(!cofre.tem(QStringLiteral("token_api")));
+        QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), QString());
         QVERIFY(!Ativacao::ativado());
+    }
+
+    // A computer with no store keeps the registration in the settings, and says so without the token.
+    void tokenSemCofre()
+    {
+        Testes::CofreDeTeste cofre(false);
+        Testes::MensagensLog log;
+        ApiHttp::gravarToken(QStringLiteral("sem-cofre-tk"));
+        QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("sem-cofre-tk"));
+        QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), QStringLiteral("sem-cofre-tk"));
+        QVERIFY(Ativacao::ativado());
+        QVERIFY(log.linhas().join(QLatin1Char('\n')).contains(QStringLiteral("cofre de senhas")));
+        QVERIFY(!log.linhas().join(QLatin1Char('\n')).contains(QStringLiteral("sem-cofre-tk")));
+
+        // Once a store is there, the next read moves the token into it.
+        cofre.definirDisponivel(true);
+        QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("sem-cofre-tk"));
+        QCOMPARE(cofre.segredo(QStringLiteral("token_api")), QStringLiteral("sem-cofre-tk"));
+        QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), ApiHttp::marcaTokenNoCofre);
+        QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("sem-cofre-tk"));
+    }
+
+    // A token an older version left in the clear moves to the store at its first use.
+    void tokenAntigoNoBanco()
+    {
+        Testes::CofreDeTeste cofre;
+        ApiHttp::gravarToken(QString());
+        CfgApp::salvar(QStringLiteral("token_api"), QStringLiteral("tk-antigo"));
+        QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("tk-antigo"));
+        QCOMPARE(cofre.segredo(QStringLiteral("token_api")), QStringLiteral("tk-antigo"));
+        QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), ApiHttp::marcaTokenNoCofre);
+        auto r = chamar(rede_, "GET", QStringLiteral("/v1/vantiro/email"));
+        QTRY_COMPARE(r->chamadas, 1);
+        QCOMPARE(servico_->ultimo().cabecalho("Authorization"), QByteArray("Bearer tk-antigo"));
+    }
+
+    // A store that cannot be read at the moment sends nothing, and does not undo the registration.
+    void cofreFechadoNaLeitura()
+    {
+        Testes::CofreDeTeste cofre;
+        ApiHttp::gravarToken(kToken);
+        // A new run of the program: nothing read yet.
+        ApiHttp::gravarToken(QString());
+        CfgApp::salvar(QStringLiteral("token_api"), ApiHttp::marcaTokenNoCofre);
+        cofre.colocar(QStringLiteral("token_api"), kToken);
+        cofre.definirDisponivel(false);
+        QCOMPARE(ApiHttp::tokenApi(), QString());
+        QVERIFY(Ativacao::ativado());
+        auto r = chamar(rede_, "GET", QStringLiteral("/v1/vantiro/email"));
+        QCOMPARE(r->status, 401);
+        cofre.definirDisponivel(true);
+        QCOMPARE(ApiHttp::tokenApi(), kToken);
     }
 
     // Without a token (or a manager) nothing goes out, and the answer comes before the call returns.

@@ -475,7 +475,8 @@ private Q_SLOTS:
         QCOMPARE(r->mensagem, mensagem);
         QCOMPARE(r->campos, campos);
         if (ok) {
-            QCOMPARE(guardado("token_api"), QStringLiteral("tk1"));
+            QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("tk1"));
+            QCOMPARE(guardado("token_api"), ApiHttp::marcaTokenNoCofre);
             QCOMPARE(guardado("ativado_em"), QDate::currentDate().toString(Qt::ISODate));
             QCOMPARE(guardado("tenant_id"), tenant);
             QCOMPARE(guardado("email_confirmado"), confirmado);

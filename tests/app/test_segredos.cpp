@@ -13,6 +13,7 @@
 #include "auth_sistema.h"
 #include "bureau_falso.h"
 #include "cadastro_no_servico.h"
+#include "cofre_de_teste.h"
 #include "cfg_app.h"
 #include "consultas.h"
 #include "db_local.h"
@@ -396,26 +397,28 @@ private Q_SLOTS:
                     .arg(total));
     }
 
-    // The maker's-service token is kept in the settings store by design ("token_api"), so it is in
-    // the database file and its backups; it must be nowhere else: no other row, no log line.
+    // The maker's-service token lives in the credential store: no row, file, backup or log line has it.
     void tokenDoServico()
     {
+        Testes::CofreDeTeste cofre;
         ComServico servico;
         QVERIFY(servico.pronto());
         QVERIFY(cadastrar());
         const QString token = ApiHttp::tokenApi();
         QVERIFY(token.size() >= 16);
+        QCOMPARE(cofre.segredo(QStringLiteral("token_api")), token);
         // The token travels with the e-mail status and the profile update too.
         int respostas = 0;
         Ativacao::consultarEmail(&servico.rede, [&](bool) { ++respostas; });
         Ativacao::enviarCadastro(&servico.rede, cadastroDeTeste, [&](bool, const QString &) { ++respostas; });
         QVERIFY(QTest::qWaitFor([&] { return respostas == 2; }, 10000));
+        QCOMPARE(servico.servico.ultimo().cabecalho("Authorization"), QByteArray("Bearer ") + token.toUtf8());
         QString erro;
         QVERIFY2(DbLocal::backupDoDia(&erro), qPrintable(erro));
 
         QVERIFY2(!log_.join(QLatin1Char('\n')).contains(token), "the token reached the log");
         QSqlQuery q;
-        q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM cfg_app WHERE chave <> 'token_api' AND instr(valor, :t) > 0)"
+        q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM cfg_app WHERE instr(valor, :t) > 0)"
                                  " + (SELECT COUNT(*) FROM credito_config WHERE instr(operador || produto_pf || produto_pj, :t) > 0)"
                                  " + (SELECT COUNT(*) FROM consultas WHERE instr(nome || documento || protocolo || usuario"
                                  " || resposta_gz_b64, :t) > 0)"));
@@ -426,11 +429,14 @@ private Q_SLOTS:
         const QByteArray bytes = token.toUtf8();
         const QString backup = QDir(DbLocal::pastaDeBackups()).filePath(
             QDir(DbLocal::pastaDeBackups()).entryList({QStringLiteral("*.db")}, QDir::Files).value(0));
-        relatar(QStringLiteral("token do serviço: %1 vez(es) no banco, %2 no WAL, %3 no backup (a linha \"token_api\"), "
-                               "0 no log e em outras linhas")
-                    .arg(ler(DbLocal::caminhoDb()).count(bytes))
-                    .arg(ler(DbLocal::caminhoDb() + QStringLiteral("-wal")).count(bytes))
-                    .arg(ler(backup).count(bytes)));
+        const QByteArray banco = ler(DbLocal::caminhoDb());
+        const QByteArray wal = ler(DbLocal::caminhoDb() + QStringLiteral("-wal"));
+        const QByteArray copia = ler(backup);
+        QVERIFY(!banco.isEmpty() || !wal.isEmpty());
+        QVERIFY(!copia.isEmpty());
+        QCOMPARE(banco.count(bytes) + wal.count(bytes) + copia.count(bytes), 0);
+        relatar(QStringLiteral("token do serviço: %1 bytes (banco, WAL, backup) e o log, nenhum achado")
+                    .arg(banco.size() + wal.size() + copia.size()));
     }
 
     // The local login keeps only a PBKDF2 hash: the password itself is in no file and no log line.

@@ -13,7 +13,7 @@ namespace Testes {
 class CofreDeTeste
 {
 public:
-    explicit CofreDeTeste(bool disponivel = true) : disponivel_(disponivel)
+    explicit CofreDeTeste(bool disponivel = true) : disponivel_(disponivel), anterior_(Cofre::armazemEmUso())
     {
         Cofre::Armazem a;
         a.guardar = [this](const QString &nome, const QString &segredo, QString *erro) {
@@ -38,7 +38,7 @@ public:
         };
         Cofre::usarArmazem(a);
     }
-    ~CofreDeTeste() { Cofre::usarArmazemDoSistema(); }
+    ~CofreDeTeste() { Cofre::usarArmazem(anterior_); }
     CofreDeTeste(const CofreDeTeste &) = delete;
     CofreDeTeste &operator=(const CofreDeTeste &) = delete;
 
@@ -58,6 +58,7 @@ private:
     }
 
     bool disponivel_ = true;
+    Cofre::Armazem anterior_;
     QHash<QString, QString> segredos_;
     QStringList gravacoes_;
 };
