@@ -11,6 +11,7 @@
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 pasta="${TARVELA_FUZZ_BUILD:-$raiz/build-fuzz}"
+"$raiz/scripts/setup.sh" --fuzz
 
 lancador=()
 if command -v ccache >/dev/null 2>&1; then lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, only when one is missing.
+#   scripts/setup.sh           what the program, its tests and benchmarks need
+#   scripts/setup.sh --fuzz    that, plus clang for the fuzz targets (scripts/fuzz.sh)
 set -euo pipefail
 
 PACOTES=(
@@ -10,9 +12,11 @@ PACOTES=(
   dpkg-dev file fonts-noto-color-emoji
   # the shared archive: Qt's PostgreSQL driver, the credential store, and a server for the tests
   libqt6sql6-psql qtkeychain-qt6-dev postgresql
-  # scripts/fuzz.sh: clang's libFuzzer and sanitizer run-times, and the symbolizer for their reports
-  clang libclang-rt-14-dev llvm
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # clang's libFuzzer and sanitizer run-times, and the symbolizer for their reports
+  PACOTES+=(clang libclang-rt-14-dev llvm)
+fi
 
 faltando=()
 for p in "${PACOTES[@]}"; do
