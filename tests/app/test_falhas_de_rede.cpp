@@ -75,6 +75,16 @@ void tabelaDeFalhas(const std::function<QString(const QString &falha)> &mensagem
         QTest::newRow(qPrintable(falha)) << falha << mensagem(falha);
 }
 
+// What the bureau library says of each fault. A body that is no answer (or no listing) is not an empty one.
+QString mensagemDoBureau(const QString &falha)
+{
+    if (const int status = statusDaRedirecao(falha))
+        return QStringLiteral("O SPC não respondeu como esperado (código %1).").arg(status);
+    if (falha == QLatin1String("50 MB") || falha == QLatin1String("UTF-8 invalido"))
+        return QStringLiteral("O SPC não respondeu como esperado (código 200).");
+    return kSemConexao;
+}
+
 } // namespace
 
 class TestFalhasDeRede : public QObject
@@ -114,16 +124,7 @@ private Q_SLOTS:
         Testes::limparDados();
     }
 
-    void consultaDeCredito_data()
-    {
-        tabelaDeFalhas([](const QString &falha) {
-            if (const int status = statusDaRedirecao(falha))
-                return QStringLiteral("O SPC não respondeu como esperado (código %1).").arg(status);
-            if (falha == QLatin1String("50 MB") || falha == QLatin1String("UTF-8 invalido"))
-                return QStringLiteral("O SPC não respondeu como esperado (código 200).");
-            return kSemConexao;
-        });
-    }
+    void consultaDeCredito_data() { tabelaDeFalhas(mensagemDoBureau); }
     void consultaDeCredito()
     {
         QFETCH(QString, falha);
@@ -170,17 +171,7 @@ private Q_SLOTS:
             QCOMPARE(bureau.quantidade(), 1);
     }
 
-    void listagemDeProdutos_data()
-    {
-        tabelaDeFalhas([](const QString &falha) {
-            if (const int status = statusDaRedirecao(falha))
-                return QStringLiteral("O SPC não respondeu como esperado (código %1).").arg(status);
-            // Not a listing at all: not the same as a listing without products.
-            if (falha == QLatin1String("50 MB") || falha == QLatin1String("UTF-8 invalido"))
-                return QStringLiteral("O SPC não respondeu como esperado (código 200).");
-            return kSemConexao;
-        });
-    }
+    void listagemDeProdutos_data() { tabelaDeFalhas(mensagemDoBureau); }
     void listagemDeProdutos()
     {
         QFETCH(QString, falha);
