@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resposta_guardada.h"
 #include "spc_consulta.h"
 
 #include <QByteArray>
@@ -29,14 +30,5 @@ QList<ConsultaCredito::Consulta> lista(const QString &busca);
 // The column list of every read of `consultas`, and the record from a row read with it (on either archive).
 QString colunas();
 ConsultaCredito::Consulta consultaDaLinha(const QSqlQuery &q);
-
-// The stored form of a raw answer: qCompress at level 9, then Base64.
-QString codificarResposta(const QByteArray &resposta);
-// Damaged text gives an empty answer, and so does a length prefix that declares more than
-// maiorRespostaGuardada or more than zlib can inflate from the bytes that follow it.
-QByteArray decodificarResposta(const QString &texto);
-
-// The bureau's answers are a few MB; no real one comes near this.
-inline constexpr qsizetype maiorRespostaGuardada = 128 * 1024 * 1024;
 
 } // namespace Consultas
