@@ -274,7 +274,9 @@ bool abrir(const QString &nome, const ArquivoCompartilhado::Configuracao &c, con
     }
 
     // A login that ran out of time: the computer took the connection but the server never answered.
-    if (relogio.elapsed() >= qMax(2, g_entrarS) * 1000 - 250)
+    // libpq counts its time limit in whole seconds of the clock, so it may end up to a second early;
+    // its own words for it are not translated on most installations.
+    if (relogio.elapsed() >= (qMax(2, g_entrarS) - 1) * 1000 - 250 || erro.contains(QLatin1String("timeout expired")))
         return falhar(Falha::NaoRespondeu);
     // The file's name is the same in every language of the server's messages.
     if (erro.contains(QLatin1String("pg_hba.conf")))

@@ -183,7 +183,9 @@ private Q_SLOTS:
 
         Testes::MensagensLog log;
         const ServidorArquivo::Teste t = ServidorArquivo::testar(c, senha);
-        QCOMPARE(int(t.diagnostico.falha), falha);
+        QVERIFY2(int(t.diagnostico.falha) == falha, qPrintable(QStringLiteral("falha %1, esperada %2: %3")
+                                                                  .arg(int(t.diagnostico.falha)).arg(falha)
+                                                                  .arg(t.diagnostico.mensagem)));
         const QString esperada = ServidorArquivo::mensagem(Falha(falha), c, detalhe);
         if (Falha(falha) == Falha::SemPermissao)
             QVERIFY2(t.diagnostico.mensagem.startsWith(ServidorArquivo::mensagem(Falha(falha), c)),
