@@ -67,10 +67,21 @@ QString &tokenLido()
     return token;
 }
 
+// Set once the store was asked to take a token found in the clear; a store that cannot is asked
+// again only after the next write, not on every request.
+bool &tentouLevar()
+{
+    static bool tentou = false;
+    return tentou;
+}
+
 // Moves a token kept in the clear (an older version, or a computer that had no store) into the
 // store; the settings row then only says that there is one.
 void levarAoCofre(const QString &token)
 {
+    if (tentouLevar())
+        return;
+    tentouLevar() = true;
     if (Cofre::guardar(kChaveToken, token) == Cofre::Resultado::Ok) {
         CfgApp::salvar(kChaveToken, marcaTokenNoCofre);
         tokenLido() = token;
@@ -106,6 +117,7 @@ bool temToken()
 void gravarToken(const QString &token)
 {
     tokenLido().clear();
+    tentouLevar() = false;
     if (token.isEmpty()) {
         Cofre::apagar(kChaveToken);
         CfgApp::salvar(kChaveToken, QString());

@@ -110,18 +110,27 @@ private Q_SLOTS:
         Testes::CofreDeTeste cofre(false);
         Testes::MensagensLog log;
         ApiHttp::gravarToken(QStringLiteral("sem-cofre-tk"));
-        QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("sem-cofre-tk"));
         QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), QStringLiteral("sem-cofre-tk"));
         QVERIFY(Ativacao::ativado());
         QVERIFY(log.linhas().join(QLatin1Char('\n')).contains(QStringLiteral("cofre de senhas")));
         QVERIFY(!log.linhas().join(QLatin1Char('\n')).contains(QStringLiteral("sem-cofre-tk")));
 
-        // Once a store is there, the next read moves the token into it.
+        // Once a store is there, the first read moves the token into it.
         cofre.definirDisponivel(true);
         QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("sem-cofre-tk"));
         QCOMPARE(cofre.segredo(QStringLiteral("token_api")), QStringLiteral("sem-cofre-tk"));
         QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), ApiHttp::marcaTokenNoCofre);
         QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("sem-cofre-tk"));
+
+        // A store that refused is not asked again on every request, only after the next write.
+        ApiHttp::gravarToken(QString());
+        CfgApp::salvar(QStringLiteral("token_api"), QStringLiteral("tk-2"));
+        cofre.definirDisponivel(false);
+        QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("tk-2"));
+        cofre.definirDisponivel(true);
+        QCOMPARE(ApiHttp::tokenApi(), QStringLiteral("tk-2"));
+        QVERIFY(!cofre.tem(QStringLiteral("token_api")));
+        QCOMPARE(CfgApp::valor(QStringLiteral("token_api")), QStringLiteral("tk-2"));
     }
 
     // A token an older version left in the clear moves to the store at its first use.
