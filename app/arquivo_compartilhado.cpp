@@ -36,7 +36,8 @@ Estado &estado()
     return e;
 }
 
-void mudar(Situacao nova, const QString &motivo = QString())
+// `avisarLista` false: the caller announces the new list itself, once.
+void mudar(Situacao nova, const QString &motivo = QString(), bool avisarLista = true)
 {
     Estado &e = estado();
     const bool mudou = e.situacao != nova;
@@ -55,7 +56,8 @@ void mudar(Situacao nova, const QString &motivo = QString())
     else if (nova == Situacao::NoAr)
         qInfo().noquote() << "[Arquivo] no ar:" << e.config.servidor;
     Q_EMIT avisos()->situacaoMudou();
-    Q_EMIT avisos()->listaMudou();
+    if (avisarLista)
+        Q_EMIT avisos()->listaMudou();
 }
 
 Situacao semServidor()
@@ -144,7 +146,7 @@ void reconfigurar(const Configuracao &c)
     Estado &e = estado();
     ServidorArquivo::fechar(kConexao);
     e.config = c;
-    mudar(semServidor());
+    mudar(semServidor(), QString(), false);
     ++e.geracao;
     Q_EMIT avisos()->configuracaoMudou();
     Q_EMIT avisos()->listaMudou();

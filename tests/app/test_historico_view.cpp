@@ -1,3 +1,4 @@
+#include "arquivo_compartilhado.h"
 #include "busca_historico.h"
 #include "colunas_tabela.h"
 #include "consultas.h"
@@ -445,6 +446,24 @@ private Q_SLOTS:
         tela.hide();
         tela.show();
         QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+    }
+
+    // Switching the shared archive on or off changes where the list comes from: it is read again, once.
+    void umaLeituraAoTrocarDeArquivo()
+    {
+        gravar(consulta(QStringLiteral("Maria Silva"), QStringLiteral("11144477735"), QStringLiteral("2024-01-01 08:00:00")));
+        HistoricoView tela;
+        mostrar(tela);
+        const int leituras = Consultas::leiturasDaLista();
+        ArquivoCompartilhado::Configuracao ligado;
+        ligado.ligado = true;
+        ligado.servidor = QStringLiteral("127.0.0.1");
+        ArquivoCompartilhado::reconfigurar(ligado);
+        QCOMPARE(ArquivoCompartilhado::situacao(), ArquivoCompartilhado::Situacao::SemSenha);
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
+        ArquivoCompartilhado::reconfigurar(ArquivoCompartilhado::Configuracao());
+        QCOMPARE(Consultas::leiturasDaLista(), leituras + 2);
+        QCOMPARE(tela.findChild<QTableView *>(QStringLiteral("tabela"))->model()->rowCount(), 1);
     }
 
     // A consultation recorded while the screen is loaded comes in where the user's sort and search put it.
