@@ -1,10 +1,8 @@
 #include "aviso_ja_consultado.h"
 
 #include "abrir_consulta.h"
-#include "consultas.h"
 #include "consultas_lista.h"
 #include "ja_consultado.h"
-#include "mascara_documento.h"
 
 AvisoJaConsultado::AvisoJaConsultado(QWidget *parent)
     : QLabel(parent), m_hoje([] { return QDate::currentDate(); })
@@ -21,13 +19,13 @@ void AvisoJaConsultado::definirHoje(std::function<QDate()> hoje)
     m_hoje = std::move(hoje);
 }
 
-void AvisoJaConsultado::conferir(const QString &digitado, bool valido)
+void AvisoJaConsultado::conferir(const QString &documento, bool valido, const QString &ambiente)
 {
     QString aviso;
     // One look-up in the document index, and only once the number is whole and valid.
     if (valido) {
-        const Consultas::Anterior anterior = Consultas::anteriorDesde(
-            MascaraDocumento::caracteres(digitado), Consultas::config().ambiente, JaConsultado::desde(m_hoje()));
+        const Consultas::Anterior anterior =
+            Consultas::anteriorDesde(documento, ambiente, JaConsultado::desde(m_hoje()));
         aviso = JaConsultado::texto(anterior);
     }
     setText(aviso);

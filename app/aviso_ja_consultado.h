@@ -13,8 +13,9 @@ class AvisoJaConsultado : public QLabel
 public:
     explicit AvisoJaConsultado(QWidget *parent = nullptr);
 
-    // The document field's text and whether its check digits agree; shows or hides the notice.
-    void conferir(const QString &digitado, bool valido);
+    // The document's characters (no punctuation), whether its check digits agree, and the environment the
+    // operator consults in; shows or hides the notice.
+    void conferir(const QString &documento, bool valido, const QString &ambiente);
 
     // Where today's date comes from; the computer's clock unless a test gives another.
     void definirHoje(std::function<QDate()> hoje);

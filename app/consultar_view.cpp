@@ -93,7 +93,11 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
 
     documento_->installEventFilter(this);
     connect(documento_, &QLineEdit::textEdited, this, &ConsultarView::formatarDocumento);
-    connect(documento_, &QLineEdit::textChanged, this, &ConsultarView::conferirDocumento);
+    // When the mask rewrites the field, the edit's own textChanged still follows with the old text: one check.
+    connect(documento_, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        if (texto == documento_->text())
+            conferirDocumento();
+    });
     connect(documento_, &QLineEdit::returnPressed, this, &ConsultarView::consultar);
     connect(botaoConsultar_, &QPushButton::clicked, this, &ConsultarView::consultar);
     connect(botaoConfigurar_, &QPushButton::clicked, this, &ConsultarView::irParaConfiguracoes);
@@ -143,11 +147,12 @@ void ConsultarView::formatarDocumento()
 
 void ConsultarView::conferirDocumento()
 {
-    const ConsultarRegras::Conferencia conferencia =
-        ConsultarRegras::conferir(MascaraDocumento::caracteres(documento_->text()));
+    const QString documento = MascaraDocumento::caracteres(documento_->text());
+    const ConsultarRegras::Conferencia conferencia = ConsultarRegras::conferir(documento);
+    const ConsultaCredito::Config config = Consultas::config();
     retornoDocumento_->setText(conferencia.texto);
-    botaoConsultar_->setEnabled(conferencia.valido && ConsultarRegras::operadorConfigurado(Consultas::config()));
-    jaConsultado_->conferir(documento_->text(), conferencia.valido);
+    botaoConsultar_->setEnabled(conferencia.valido && ConsultarRegras::operadorConfigurado(config));
+    jaConsultado_->conferir(documento, conferencia.valido, config.ambiente);
 }
 
 void ConsultarView::consultar()
