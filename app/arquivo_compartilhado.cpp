@@ -92,7 +92,7 @@ void combinarConfig()
 {
     ConsultaCredito::Config doServidor;
     bool existe = false;
-    if (!ConsultasServidor::lerConfig(servidor(), &doServidor, &existe))
+    if (!Consultas::lerConfig(servidor(), &doServidor, &existe))
         return;
     if (existe) {
         Consultas::salvarConfigNesteComputador(doServidor);
@@ -320,7 +320,7 @@ void atualizarConfig()
         return;
     ConsultaCredito::Config doServidor;
     bool existe = false;
-    if (!ConsultasServidor::lerConfig(servidor(), &doServidor, &existe)) {
+    if (!Consultas::lerConfig(servidor(), &doServidor, &existe)) {
         falhou(QSqlError());
         return;
     }

@@ -77,21 +77,30 @@ bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
     return salvarConfigNesteComputador(config, erro);
 }
 
+bool lerConfig(QSqlDatabase db, ConsultaCredito::Config *config, bool *existe)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT operador, produto_pf, produto_pj, ambiente FROM credito_config WHERE id = 1")))
+        return false;
+    *existe = q.next();
+    if (*existe) {
+        config->operador = q.value(0).toString();
+        config->produtoPf = q.value(1).toString();
+        config->produtoPj = q.value(2).toString();
+        config->ambiente = q.value(3).toString() == QLatin1String("treinamento") ? QStringLiteral("treinamento")
+                                                                                : QStringLiteral("producao");
+    }
+    return true;
+}
+
 ConsultaCredito::Config configNesteComputador()
 {
     ConsultaCredito::Config c;
     c.operador = QStringLiteral("");
     c.produtoPf = QStringLiteral("");
     c.produtoPj = QStringLiteral("");
-    QSqlQuery q;
-    if (q.exec(QStringLiteral("SELECT operador, produto_pf, produto_pj, ambiente FROM credito_config WHERE id = 1"))
-        && q.next()) {
-        c.operador = q.value(0).toString();
-        c.produtoPf = q.value(1).toString();
-        c.produtoPj = q.value(2).toString();
-        c.ambiente = q.value(3).toString() == QLatin1String("treinamento") ? QStringLiteral("treinamento")
-                                                                           : QStringLiteral("producao");
-    }
+    bool existe = false;
+    lerConfig(QSqlDatabase::database(), &c, &existe);
     return c;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 // The archive of consultations and the bureau operator settings.
@@ -18,6 +19,8 @@ ConsultaCredito::Config config();
 bool salvarConfig(const ConsultaCredito::Config &config, QString *erro = nullptr);
 // This computer's file alone.
 ConsultaCredito::Config configNesteComputador();
+// The settings row of either archive; `existe` is false when nobody saved settings there yet.
+bool lerConfig(QSqlDatabase db, ConsultaCredito::Config *config, bool *existe);
 bool salvarConfigNesteComputador(const ConsultaCredito::Config &config, QString *erro = nullptr);
 
 // Always recorded in this computer's file; with the shared archive on, also put on its way to the server

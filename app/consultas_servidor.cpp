@@ -90,22 +90,6 @@ bool anteriorDesde(QSqlDatabase db, const QString &documento, const QString &amb
     return true;
 }
 
-bool lerConfig(QSqlDatabase db, ConsultaCredito::Config *config, bool *existe)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT operador, produto_pf, produto_pj, ambiente FROM credito_config WHERE id = 1")))
-        return false;
-    *existe = q.next();
-    if (*existe) {
-        config->operador = q.value(0).toString();
-        config->produtoPf = q.value(1).toString();
-        config->produtoPj = q.value(2).toString();
-        config->ambiente = q.value(3).toString() == QLatin1String("treinamento") ? QStringLiteral("treinamento")
-                                                                                : QStringLiteral("producao");
-    }
-    return true;
-}
-
 bool salvarConfig(QSqlDatabase db, const ConsultaCredito::Config &config, QString *erro)
 {
     QSqlQuery q(db);

@@ -21,8 +21,6 @@ bool carregar(QSqlDatabase db, qint64 id, ConsultaCredito::Consulta *consulta, Q
 bool anteriorDesde(QSqlDatabase db, const QString &documento, const QString &ambiente, const QString &desde,
                    Consultas::Anterior *anterior);
 
-// `existe` is false when nobody saved settings on the server yet.
-bool lerConfig(QSqlDatabase db, ConsultaCredito::Config *config, bool *existe);
 bool salvarConfig(QSqlDatabase db, const ConsultaCredito::Config &config, QString *erro);
 
 // The statements, for a look at their plans.
