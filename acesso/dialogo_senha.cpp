@@ -94,11 +94,10 @@ void DialogoSenha::tentar()
         return;
     }
     const QString emUso = p.loginAtual ? p.loginAtual() : QString();
+    const bool outraPessoa = login_->text().trimmed().compare(emUso, Qt::CaseInsensitive) != 0;
     QString motivo;
     bool certo = false;
-    if (login_->text().trimmed().compare(emUso, Qt::CaseInsensitive) != 0)
-        motivo = BloqueioRegras::outraPessoa(emUso, p.nome);
-    else if (p.verificarCredenciais)
+    if (!outraPessoa && p.verificarCredenciais)
         certo = p.verificarCredenciais(login_->text(), senha_->text(), &motivo);
     if (certo) {
         limite_.acertou();
@@ -111,8 +110,8 @@ void DialogoSenha::tentar()
     if (limite_.falhou()) {
         erro(QStringLiteral("Senha incorreta. Muitas tentativas: aguarde %1 segundos.")
                  .arg(LimiteTentativas::segundosDeEspera));
-    } else if (motivo.startsWith(QStringLiteral("Só quem"))) {
-        erro(motivo);
+    } else if (outraPessoa) {
+        erro(BloqueioRegras::outraPessoa(emUso, p.nome));
     } else {
         // The host's own reason is not shown: the lock only says the password was wrong.
         erro(QStringLiteral("Senha incorreta."));
