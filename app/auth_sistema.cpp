@@ -78,7 +78,8 @@ bool definirCredenciais(const QString &login, const QString &senha, QString *err
 bool verificarCredenciais(const QString &login, const QString &senha, QString *erro)
 {
     const QString guardado = CfgApp::valor(chaveLogin);
-    const QStringList campos = CfgApp::valor(chaveHash).split(QLatin1Char('$'), Qt::KeepEmptyParts);
+    const QString textoDoHash = CfgApp::valor(chaveHash);
+    const QStringList campos = textoDoHash.split(QLatin1Char('$'), Qt::KeepEmptyParts);
     if (guardado.isEmpty() || campos.size() != 4 || campos.at(0) != esquema) {
         falhar(erro, QStringLiteral("O login ainda não foi configurado."));
         return false;
@@ -89,7 +90,7 @@ bool verificarCredenciais(const QString &login, const QString &senha, QString *e
         return false;
     }
     HashGuardado hash;
-    if (!lerHash(CfgApp::valor(chaveHash), &hash)) {
+    if (!lerHash(textoDoHash, &hash)) {
         falhar(erro, incorretos);
         return false;
     }
