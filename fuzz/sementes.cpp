@@ -3,6 +3,7 @@
 // check-digit and mask tests type.
 #include "ativacao_regras.h"
 #include "auth_sistema.h"
+#include "resposta_guardada.h"
 #include "respostas_spc.h"
 #include "servico_falso.h"
 #include "site_download_falso.h"
@@ -167,9 +168,11 @@ int main(int argc, char **argv)
                                                     + '\0' + r.second);
             gravar(QStringLiteral("relatorio"), QByteArray("ACME|11222333000181|J|128|producao") + '\0' + r.second);
             for (int modo = 0; modo < 3; ++modo) {
-                const QByteArray guardada = qCompress(r.second, 9);
                 gravar(QStringLiteral("resposta_guardada"),
-                       QByteArray(1, char(modo)) + (modo == 0 ? guardada.toBase64() : modo == 1 ? guardada : r.second));
+                       QByteArray(1, char(modo))
+                           + (modo == 0   ? Consultas::codificarResposta(r.second).toLatin1()
+                              : modo == 1 ? qCompress(r.second, 9)
+                                          : r.second));
             }
         }
     }

@@ -26,11 +26,6 @@ struct Aviso {
     QMessageBox::Icon icone = QMessageBox::NoIcon;
 };
 
-QLineEdit *campo(QWidget *d, const char *nome)
-{
-    return d->findChild<QLineEdit *>(QString::fromLatin1(nome));
-}
-
 QPushButton *botaoOk(QWidget *d)
 {
     return d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
@@ -41,11 +36,11 @@ Aviso tentarComAviso(QWidget *d, const QString &login, const QString &senha, con
                      const QString &atual = QString())
 {
     Aviso aviso;
-    campo(d, "login")->setText(login);
-    campo(d, "senha")->setText(senha);
-    if (QLineEdit *c = campo(d, "confirmacao"))
+    Testes::campoDoDialogo(d, "login")->setText(login);
+    Testes::campoDoDialogo(d, "senha")->setText(senha);
+    if (QLineEdit *c = Testes::campoDoDialogo(d, "confirmacao"))
         c->setText(confirmacao);
-    if (QLineEdit *a = campo(d, "senhaAtual"))
+    if (QLineEdit *a = Testes::campoDoDialogo(d, "senhaAtual"))
         a->setText(atual);
     Testes::aoAbrirModal([&aviso](QWidget *w) {
         auto *caixa = qobject_cast<QMessageBox *>(w);
@@ -156,15 +151,15 @@ private Q_SLOTS:
         auto *caixa = d.findChild<QDialogButtonBox *>();
         if (cancelar != QStringLiteral("Cancel"))
             QCOMPARE(caixa->button(QDialogButtonBox::Cancel)->text(), cancelar);
-        QCOMPARE(campo(&d, "login")->text(), login);
-        QCOMPARE(campo(&d, "login")->echoMode(), QLineEdit::Normal);
-        QVERIFY(!campo(&d, "login")->isReadOnly());
+        QCOMPARE(Testes::campoDoDialogo(&d, "login")->text(), login);
+        QCOMPARE(Testes::campoDoDialogo(&d, "login")->echoMode(), QLineEdit::Normal);
+        QVERIFY(!Testes::campoDoDialogo(&d, "login")->isReadOnly());
         for (const char *nome : {"senha", "confirmacao", "senhaAtual"}) {
-            if (QLineEdit *c = campo(&d, nome))
+            if (QLineEdit *c = Testes::campoDoDialogo(&d, nome))
                 QCOMPARE(c->echoMode(), QLineEdit::Password);
         }
         if (!foco.isEmpty())
-            QCOMPARE(d.focusWidget(), campo(&d, foco.toLatin1().constData()));
+            QCOMPARE(d.focusWidget(), Testes::campoDoDialogo(&d, foco.toLatin1().constData()));
         QAbstractButton *esqueci = Testes::botao(&d, QStringLiteral("Esqueci minha senha"));
         QCOMPARE(esqueci != nullptr, modo == LoginDialog::Entrar);
         if (esqueci) {
@@ -177,17 +172,17 @@ private Q_SLOTS:
     {
         QVERIFY(AuthSistema::definirCredenciais(QStringLiteral("Caixa"), QStringLiteral("1234")));
         LoginDialog d(LoginDialog::Entrar);
-        campo(&d, "login")->clear();
+        Testes::campoDoDialogo(&d, "login")->clear();
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const Aviso semLogin = tentarComAviso(&d, QStringLiteral("   "), QStringLiteral("1234"));
         QCOMPARE(semLogin.titulo, QStringLiteral("Entrar no Tarvela"));
         QCOMPARE(semLogin.texto, QStringLiteral("Informe o login."));
         QCOMPARE(semLogin.icone, QMessageBox::Warning);
-        QCOMPARE(d.focusWidget(), campo(&d, "login"));
+        QCOMPARE(d.focusWidget(), Testes::campoDoDialogo(&d, "login"));
         const Aviso semSenha = tentarComAviso(&d, QStringLiteral("Caixa"), QString());
         QCOMPARE(semSenha.texto, QStringLiteral("Informe a senha."));
-        QCOMPARE(d.focusWidget(), campo(&d, "senha"));
+        QCOMPARE(d.focusWidget(), Testes::campoDoDialogo(&d, "senha"));
         QVERIFY(d.isVisible());
         QCOMPARE(LoginDialog::tentativas().falhas(), 0);
     }
@@ -204,8 +199,8 @@ private Q_SLOTS:
         Testes::aoAbrirModal([&](QWidget *d) {
             for (int i = 0; i < 5; ++i)
                 avisos << tentarComAviso(d, QStringLiteral("Caixa"), QStringLiteral("errada"));
-            senhaDepois = campo(d, "senha")->text();
-            focoNaSenha = d->focusWidget() == campo(d, "senha");
+            senhaDepois = Testes::campoDoDialogo(d, "senha")->text();
+            focoNaSenha = d->focusWidget() == Testes::campoDoDialogo(d, "senha");
             agora = agora.addMSecs(12300);
             // Even the right password waits.
             avisos << tentarComAviso(d, QStringLiteral("Caixa"), QStringLiteral("certa"));
@@ -214,7 +209,7 @@ private Q_SLOTS:
             for (int i = 6; i <= 10; ++i)
                 avisos << tentarComAviso(d, QStringLiteral("caixa"), QStringLiteral("errada"));
             agora = agora.addSecs(30);
-            campo(d, "senha")->setText(QStringLiteral("certa"));
+            Testes::campoDoDialogo(d, "senha")->setText(QStringLiteral("certa"));
             botaoOk(d)->click();
         });
         QVERIFY(LoginDialog::entrarNaAbertura());
@@ -260,9 +255,9 @@ private Q_SLOTS:
     {
         QVERIFY(AuthSistema::definirCredenciais(QStringLiteral("Caixa Um"), QStringLiteral("1234")));
         Testes::aoAbrirModal([&](QWidget *d) {
-            campo(d, "login")->setText(QStringLiteral("  CAIXA um "));
-            campo(d, "senha")->setText(QStringLiteral("1234"));
-            QTest::keyClick(campo(d, "senha"), Qt::Key_Return);
+            Testes::campoDoDialogo(d, "login")->setText(QStringLiteral("  CAIXA um "));
+            Testes::campoDoDialogo(d, "senha")->setText(QStringLiteral("1234"));
+            QTest::keyClick(Testes::campoDoDialogo(d, "senha"), Qt::Key_Return);
         });
         QVERIFY(LoginDialog::entrarNaAbertura());
     }
@@ -281,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(AuthSistema::definirCredenciais(QStringLiteral("Caixa"), QStringLiteral("1234")));
         const QString hash = CfgApp::valor(QStringLiteral("acesso_senha_hash"));
         Testes::aoAbrirModal([&](QWidget *d) {
-            campo(d, "senha")->setText(QStringLiteral("1234"));
+            Testes::campoDoDialogo(d, "senha")->setText(QStringLiteral("1234"));
             if (como == 0)
                 Testes::botao(d, QStringLiteral("Fechar o Tarvela"))->click();
             else if (como == 1)
@@ -300,12 +295,12 @@ private Q_SLOTS:
         bool focoNaConfirmacao = false;
         Testes::aoAbrirModal([&](QWidget *d) {
             avisos << tentarComAviso(d, QStringLiteral("Caixa"), QStringLiteral("abcd"), QStringLiteral("abce"));
-            confirmacaoDepois = campo(d, "confirmacao")->text();
-            focoNaConfirmacao = d->focusWidget() == campo(d, "confirmacao");
+            confirmacaoDepois = Testes::campoDoDialogo(d, "confirmacao")->text();
+            focoNaConfirmacao = d->focusWidget() == Testes::campoDoDialogo(d, "confirmacao");
             avisos << tentarComAviso(d, QStringLiteral("Caixa"), QStringLiteral("abc"), QStringLiteral("abc"));
             avisos << tentarComAviso(d, QStringLiteral("Caixa"), QString(), QString());
-            campo(d, "senha")->setText(QStringLiteral("abcd"));
-            campo(d, "confirmacao")->setText(QStringLiteral("abcd"));
+            Testes::campoDoDialogo(d, "senha")->setText(QStringLiteral("abcd"));
+            Testes::campoDoDialogo(d, "confirmacao")->setText(QStringLiteral("abcd"));
             botaoOk(d)->click();
         });
         QVERIFY(LoginDialog::criar(nullptr));
@@ -323,9 +318,9 @@ private Q_SLOTS:
     void criarCanceladoNaoGuardaNada()
     {
         Testes::aoAbrirModal([&](QWidget *d) {
-            campo(d, "login")->setText(QStringLiteral("Caixa"));
-            campo(d, "senha")->setText(QStringLiteral("abcd"));
-            campo(d, "confirmacao")->setText(QStringLiteral("abcd"));
+            Testes::campoDoDialogo(d, "login")->setText(QStringLiteral("Caixa"));
+            Testes::campoDoDialogo(d, "senha")->setText(QStringLiteral("abcd"));
+            Testes::campoDoDialogo(d, "confirmacao")->setText(QStringLiteral("abcd"));
             static_cast<QDialog *>(d)->reject();
         });
         QVERIFY(!LoginDialog::criar(nullptr));
@@ -343,8 +338,8 @@ private Q_SLOTS:
         Testes::aoAbrirModal([&](QWidget *d) {
             aviso = tentarComAviso(d, QStringLiteral("Bia"), QStringLiteral("nova1234"), QStringLiteral("nova1234"),
                                    QStringLiteral("ANTIGA"));
-            atualDepois = campo(d, "senhaAtual")->text();
-            focoNaAtual = d->focusWidget() == campo(d, "senhaAtual");
+            atualDepois = Testes::campoDoDialogo(d, "senhaAtual")->text();
+            focoNaAtual = d->focusWidget() == Testes::campoDoDialogo(d, "senhaAtual");
             static_cast<QDialog *>(d)->reject();
         });
         QVERIFY(!LoginDialog::alterar(nullptr));
@@ -360,10 +355,10 @@ private Q_SLOTS:
     {
         QVERIFY(AuthSistema::definirCredenciais(QStringLiteral("Caixa"), QStringLiteral("antiga")));
         Testes::aoAbrirModal([&](QWidget *d) {
-            campo(d, "senhaAtual")->setText(QStringLiteral("antiga"));
-            campo(d, "login")->setText(QStringLiteral(" Bia "));
-            campo(d, "senha")->setText(QStringLiteral("nova1234"));
-            campo(d, "confirmacao")->setText(QStringLiteral("nova1234"));
+            Testes::campoDoDialogo(d, "senhaAtual")->setText(QStringLiteral("antiga"));
+            Testes::campoDoDialogo(d, "login")->setText(QStringLiteral(" Bia "));
+            Testes::campoDoDialogo(d, "senha")->setText(QStringLiteral("nova1234"));
+            Testes::campoDoDialogo(d, "confirmacao")->setText(QStringLiteral("nova1234"));
             botaoOk(d)->click();
         });
         QVERIFY(LoginDialog::alterar(nullptr));

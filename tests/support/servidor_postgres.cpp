@@ -28,7 +28,7 @@ bool postgresObrigatorio()
     return qEnvironmentVariable("TARVELA_TESTE_PG_OBRIGATORIO") == QLatin1String("1");
 }
 
-ServidorPostgres::~ServidorPostgres()
+void ServidorPostgres::fecharConexoes()
 {
     for (auto it = conexoes_.cbegin(); it != conexoes_.cend(); ++it) {
         {
@@ -38,6 +38,11 @@ ServidorPostgres::~ServidorPostgres()
         QSqlDatabase::removeDatabase(it.value());
     }
     conexoes_.clear();
+}
+
+ServidorPostgres::~ServidorPostgres()
+{
+    fecharConexoes();
     if (proprio_) {
         script(QStringLiteral("remover"));
         return;
@@ -46,13 +51,7 @@ ServidorPostgres::~ServidorPostgres()
         executar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco), QStringLiteral("postgres"));
     for (const QString &usuario : std::as_const(usuarios_))
         executar(QStringLiteral("DROP ROLE IF EXISTS %1").arg(usuario), QStringLiteral("postgres"));
-    for (auto it = conexoes_.cbegin(); it != conexoes_.cend(); ++it) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(it.value(), false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(it.value());
-    }
+    fecharConexoes();
 }
 
 bool ServidorPostgres::lerEndereco(const QString &pasta, QString *motivo)
@@ -123,14 +122,7 @@ bool ServidorPostgres::iniciarProprio(QString *motivo)
 
 bool ServidorPostgres::parar()
 {
-    for (auto it = conexoes_.cbegin(); it != conexoes_.cend(); ++it) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(it.value(), false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(it.value());
-    }
-    conexoes_.clear();
+    fecharConexoes();
     return proprio_ && script(QStringLiteral("parar"));
 }
 

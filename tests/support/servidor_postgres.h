@@ -46,6 +46,8 @@ public:
 
 private:
     bool lerEndereco(const QString &pasta, QString *motivo);
+    // Closes and forgets every connection this server handed out.
+    void fecharConexoes();
     QString conexao(const QString &banco);
     bool script(const QString &acao, QString *saida = nullptr);
 
