@@ -149,6 +149,21 @@ void ServicoFalso::vencerPendentes()
     }
 }
 
+ServicoFalso::Instalacao *ServicoFalso::autenticarComCorpo(const PedidoRecebido &pedido, QJsonObject *corpo,
+                                                          RespostaFalsa *recusa)
+{
+    Instalacao *eu = autenticar(pedido, recusa);
+    if (!eu)
+        return nullptr;
+    bool ok = false;
+    *corpo = corpoDe(pedido, &ok);
+    if (!ok) {
+        *recusa = erro(400, "corpo_invalido");
+        return nullptr;
+    }
+    return eu;
+}
+
 ServicoFalso::Instalacao *ServicoFalso::autenticar(const PedidoRecebido &pedido, RespostaFalsa *recusa)
 {
     const QByteArray autorizacao = pedido.cabecalho("Authorization");
@@ -254,13 +269,10 @@ RespostaFalsa ServicoFalso::registrar(const PedidoRecebido &pedido)
 RespostaFalsa ServicoFalso::atualizar(const PedidoRecebido &pedido)
 {
     RespostaFalsa recusa;
-    Instalacao *eu = autenticar(pedido, &recusa);
+    QJsonObject corpo;
+    Instalacao *eu = autenticarComCorpo(pedido, &corpo, &recusa);
     if (!eu)
         return recusa;
-    bool ok = false;
-    const QJsonObject corpo = corpoDe(pedido, &ok);
-    if (!ok)
-        return erro(400, "corpo_invalido");
     const QJsonObject campos = camposInvalidos(corpo, false);
     if (!campos.isEmpty())
         return erro(422, "cadastro_invalido", {{QStringLiteral("campos"), campos}});
@@ -306,13 +318,10 @@ RespostaFalsa ServicoFalso::situacao(const PedidoRecebido &pedido)
 RespostaFalsa ServicoFalso::confirmar(const PedidoRecebido &pedido)
 {
     RespostaFalsa recusa;
-    Instalacao *eu = autenticar(pedido, &recusa);
+    QJsonObject corpo;
+    Instalacao *eu = autenticarComCorpo(pedido, &corpo, &recusa);
     if (!eu)
         return recusa;
-    bool ok = false;
-    const QJsonObject corpo = corpoDe(pedido, &ok);
-    if (!ok)
-        return erro(400, "corpo_invalido");
     if (!eu->pendente)
         return erro(409, "nada_a_confirmar");
     Pendente &p = *eu->pendente;
@@ -385,13 +394,10 @@ RespostaFalsa ServicoFalso::solicitarSenha(const PedidoRecebido &pedido)
 RespostaFalsa ServicoFalso::confirmarSenha(const PedidoRecebido &pedido)
 {
     RespostaFalsa recusa;
-    Instalacao *eu = autenticar(pedido, &recusa);
+    QJsonObject corpo;
+    Instalacao *eu = autenticarComCorpo(pedido, &corpo, &recusa);
     if (!eu)
         return recusa;
-    bool ok = false;
-    const QJsonObject corpo = corpoDe(pedido, &ok);
-    if (!ok)
-        return erro(400, "corpo_invalido");
     if (!eu->redefinicao || eu->redefinicao->codigo.isEmpty()) {
         return erro(404, "sem_codigo",
                     {{QStringLiteral("mensagem"),
@@ -426,13 +432,10 @@ RespostaFalsa ServicoFalso::confirmarSenha(const PedidoRecebido &pedido)
 RespostaFalsa ServicoFalso::concluirSenha(const PedidoRecebido &pedido)
 {
     RespostaFalsa recusa;
-    Instalacao *eu = autenticar(pedido, &recusa);
+    QJsonObject corpo;
+    Instalacao *eu = autenticarComCorpo(pedido, &corpo, &recusa);
     if (!eu)
         return recusa;
-    bool ok = false;
-    const QJsonObject corpo = corpoDe(pedido, &ok);
-    if (!ok)
-        return erro(400, "corpo_invalido");
     const QString autorizacao = corpo.value(QStringLiteral("autorizacao")).toString();
     if (!eu->redefinicao || eu->redefinicao->autorizacao.isEmpty() || autorizacao != eu->redefinicao->autorizacao
         || eu->redefinicao->autorizacaoExpiraEm < QDateTime::currentDateTimeUtc())

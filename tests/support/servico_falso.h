@@ -119,6 +119,8 @@ protected:
     // The installation that the request's "Authorization: Bearer" and "X-Instalacao" name;
     // null with `recusa` filled when they do not match one.
     Instalacao *autenticar(const PedidoRecebido &pedido, RespostaFalsa *recusa);
+    // The same, and the request's JSON body; a body that is no JSON object is refused with 400 "corpo_invalido".
+    Instalacao *autenticarComCorpo(const PedidoRecebido &pedido, QJsonObject *corpo, RespostaFalsa *recusa);
     void enviarEmail(const QString &motivo, const QString &para, const QString &codigo, const QString &link);
     static QString mascarar(const QString &email);
     static QString novoCodigo();
