@@ -17,6 +17,7 @@
 #include "mainwindow.h"
 #include "meu_cadastro_view.h"
 #include "pasta_programa.h"
+#include "com_site_falso.h"
 #include "sem_site_real.h"
 #include "servico_falso.h"
 #include "site_download_falso.h"
@@ -109,11 +110,6 @@ private Q_SLOTS:
         QDir(pastaInstalador()).removeRecursively();
         QString erro;
         QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
-    }
-    void cleanup()
-    {
-        Testes::semSiteReal();
-        BrivelVersao::usarTemposReais();
     }
     void cleanupTestCase()
     {
@@ -476,11 +472,9 @@ private Q_SLOTS:
     void versaoNovaNaBarraDeStatus()
     {
         Testes::CasaTemporaria casa;
-        Testes::SiteDownloadFalso site;
-        QVERIFY(site.iniciar());
+        Testes::ComSiteFalso site(BrivelVersao::Tempos{0, 3600000, 20000});
+        QVERIFY(site.pronto());
         site.publicar(QStringLiteral("tarvela"), QStringLiteral("0.1.10"), QStringLiteral("Relatório mais rápido."));
-        QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(site.origem()));
-        BrivelVersao::usarTempos({0, 3600000, 20000});
 
         MainWindow janela;
         auto *botao = janela.statusBar()->findChild<BrivelVersao::BotaoVersaoNova *>();
@@ -510,11 +504,9 @@ private Q_SLOTS:
     void atualizarAgoraFechaAJanelaComBackup()
     {
         Testes::CasaTemporaria casa;
-        Testes::SiteDownloadFalso site;
-        QVERIFY(site.iniciar());
+        Testes::ComSiteFalso site(BrivelVersao::Tempos{0, 3600000, 20000});
+        QVERIFY(site.pronto());
         site.publicar(QStringLiteral("tarvela"), QStringLiteral("0.2.0"));
-        QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(site.origem()));
-        BrivelVersao::usarTempos({0, 3600000, 20000});
         QVERIFY(Testes::criarAtualizadorFalso(Testes::pastaDoPrograma()));
 
         MainWindow janela;

@@ -1,5 +1,6 @@
 // The button's look and its update question: colour that follows the status bar, the question's
 // texts, the missing updater, a refused close, and the hand-over to the updater.
+#include "com_site_falso.h"
 #include "sem_site_real.h"
 #include "atualizador_falso.h"
 #include "botao_versao_nova.h"
@@ -117,7 +118,7 @@ class TestBotaoVersaoNova : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Testes::SiteDownloadFalso> site_;
+    std::unique_ptr<Testes::ComSiteFalso> site_;
     QNetworkAccessManager rede_;
 
     // A button announced through the fake site, inside `janela`.
@@ -135,16 +136,12 @@ private Q_SLOTS:
     void init()
     {
         QDir(pastaInstalador()).removeRecursively();
-        site_ = std::make_unique<Testes::SiteDownloadFalso>();
-        QVERIFY(site_->iniciar());
-        QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(site_->origem()));
-        BrivelVersao::usarTempos({3600000, 3600000, 20000});
+        site_ = std::make_unique<Testes::ComSiteFalso>(BrivelVersao::Tempos{3600000, 3600000, 20000});
+        QVERIFY(site_->pronto());
     }
     void cleanup()
     {
         site_.reset();
-        Testes::semSiteReal();
-        BrivelVersao::usarTemposReais();
         QDir(pastaInstalador()).removeRecursively();
     }
 

@@ -1,4 +1,5 @@
 // The new-version check against a fake download site on 127.0.0.1, and the button's schedule.
+#include "com_site_falso.h"
 #include "sem_site_real.h"
 #include "botao_versao_nova.h"
 #include "site_download_falso.h"
@@ -45,24 +46,17 @@ class TestVersaoNova : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SiteDownloadFalso> site_;
+    std::unique_ptr<Testes::ComSiteFalso> site_;
     QNetworkAccessManager rede_;
 
 private Q_SLOTS:
     void init()
     {
-        site_ = std::make_unique<SiteDownloadFalso>();
-        QVERIFY(site_->iniciar());
-        QVERIFY(BrivelVersao::Site::usarOrigemDeTeste(site_->origem()));
         // No button of these tests checks on its own unless the test says so.
-        BrivelVersao::usarTempos({3600000, 3600000, 20000});
+        site_ = std::make_unique<Testes::ComSiteFalso>(BrivelVersao::Tempos{3600000, 3600000, 20000});
+        QVERIFY(site_->pronto());
     }
-    void cleanup()
-    {
-        site_.reset();
-        Testes::semSiteReal();
-        BrivelVersao::usarTemposReais();
-    }
+    void cleanup() { site_.reset(); }
 
     void pedidoDoDocumento()
     {
