@@ -2,6 +2,7 @@
 // show, a keystroke in its search and a re-sort, each against the bare SQL of the same rows in the same run.
 // Usage: bench_historico [N]   (N consultations; default: 10000, then 100000)
 #include "arquivo_realista.h"
+#include "medicao.h"
 #include "aviso_ja_consultado.h"
 #include "consultar_view.h"
 #include "consultas.h"
@@ -36,26 +37,6 @@ namespace {
 
 const int kVezes = 7;
 
-// The floor: a bare forward-only query, every value of every row read.
-qint64 selecao(const QString &sql, const QVariantList &valores)
-{
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        return -1;
-    qint64 linhas = 0;
-    const int colunas = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            q.value(i);
-        ++linhas;
-    }
-    return linhas;
-}
-
 QString sqlComLike()
 {
     return QStringLiteral("SELECT id, consultado_em, nome, documento, protocolo, restricao, ambiente = 'producao' "
@@ -72,13 +53,6 @@ QVariantList valoresDoLike(const QString &texto)
     }
     return {QStringLiteral("%") + texto.toLower() + QStringLiteral("%"), digitos,
             QStringLiteral("%") + digitos + QStringLiteral("%")};
-}
-
-void esperarPintada(QWidget *w)
-{
-    while (!w->windowHandle() || !w->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
 }
 
 void executar(QSqlQuery &q, const char *sql)
@@ -114,7 +88,7 @@ void medir(int n)
     for (int i = 0; i < kVezes; ++i) {
         QElapsedTimer t;
         t.start();
-        selecao(sqlLista, {});
+        Medicao::selecao(QSqlDatabase::database(), sqlLista);
         semIndice << t.nsecsElapsed() / 1e6;
     }
     // The next start of the program makes it again, as for a file from before the index.
@@ -128,7 +102,7 @@ void medir(int n)
     for (int i = 0; i < kVezes; ++i) {
         QElapsedTimer t;
         t.start();
-        selecao(sqlLista, {});
+        Medicao::selecao(QSqlDatabase::database(), sqlLista);
         comIndice << t.nsecsElapsed() / 1e6;
     }
     std::printf("lista_sem_indice_%d: %.1f ms\n", n, ArquivoRealista::mediana(semIndice));
@@ -141,7 +115,7 @@ void medir(int n)
     janela.resize(1000, 640);
     janela.addWidget(new QWidget);
     janela.show();
-    esperarPintada(&janela);
+    Medicao::esperarPintada(&janela);
     HistoricoView *tela = nullptr;
     const auto primeira = ArquivoRealista::alternar(
         kVezes,
@@ -155,7 +129,7 @@ void medir(int n)
             janela.setCurrentWidget(tela);
             QCoreApplication::processEvents();
         },
-        [&sqlLista] { selecao(sqlLista, {}); });
+        [&sqlLista] { Medicao::selecao(QSqlDatabase::database(), sqlLista); });
     auto *tabela = tela->findChild<QTableView *>(QStringLiteral("tabela"));
     if (tabela->model()->rowCount() != n)
         std::fprintf(stderr, "a tela mostrou %d linhas\n", tabela->model()->rowCount());
@@ -177,7 +151,7 @@ void medir(int n)
             campo->setText(texto);
             QCoreApplication::processEvents();
         },
-        [&] { selecao(sqlComLike(), valoresDoLike(texto)); });
+        [&] { Medicao::selecao(QSqlDatabase::database(), sqlComLike(), valoresDoLike(texto)); });
     const int achadas = tabela->model()->rowCount();
     const auto primeiraLetra = ArquivoRealista::alternar(
         kVezes,
@@ -189,7 +163,7 @@ void medir(int n)
             campo->setText(QStringLiteral("j"));
             QCoreApplication::processEvents();
         },
-        [&] { selecao(sqlComLike(), valoresDoLike(QStringLiteral("j"))); });
+        [&] { Medicao::selecao(QSqlDatabase::database(), sqlComLike(), valoresDoLike(QStringLiteral("j"))); });
     QList<double> antiga;
     for (int i = 0; i < kVezes; ++i) {
         QElapsedTimer t;
@@ -256,7 +230,7 @@ void medir(int n)
     ConsultarView consultar;
     consultar.findChild<AvisoJaConsultado *>()->definirHoje([hoje] { return hoje; });
     consultar.show();
-    esperarPintada(&consultar);
+    Medicao::esperarPintada(&consultar);
     auto *documento = consultar.findChild<QLineEdit *>(QStringLiteral("documento"));
     QList<double> completa, incompleta;
     for (int i = 0; i < kVezes * 3; ++i) {

@@ -6,6 +6,7 @@
 #include "arquivo_compartilhado.h"
 #include "arquivo_de_teste.h"
 #include "arquivo_realista.h"
+#include "medicao.h"
 #include "cofre_de_teste.h"
 #include "consultas_lista.h"
 #include "consultas_servidor.h"
@@ -33,19 +34,7 @@ namespace {
 
 const int kVezes = 7;
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-void esperarPintada(QWidget *w)
-{
-    while (!w->windowHandle() || !w->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-}
+using Medicao::cpuMs;
 
 struct Medida {
     QList<double> relogio, cpu;
@@ -61,22 +50,6 @@ struct Medida {
     double ms() const { return ArquivoRealista::mediana(relogio); }
     double cpuMediana() const { return ArquivoRealista::mediana(cpu); }
 };
-
-// The bare list query, every value of every row read: SQLite on the default connection, or the server.
-qint64 selecao(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        return -1;
-    qint64 n = 0;
-    while (q.next()) {
-        for (int i = 0; i < 7; ++i)
-            q.value(i);
-        ++n;
-    }
-    return n;
-}
 
 } // namespace
 
@@ -152,10 +125,10 @@ int main(int argc, char *argv[])
     for (int i = 0; i < kVezes; ++i) {
         usarServidor(true);
         bareServidor.medir([] {
-            selecao(ArquivoCompartilhado::servidor(), ConsultasServidor::sqlResumos(false));
+            Medicao::selecao(ArquivoCompartilhado::servidor(), ConsultasServidor::sqlResumos(false));
         });
         usarServidor(false);
-        bareLocal.medir([] { selecao(QSqlDatabase::database(), Consultas::sqlResumos(false)); });
+        bareLocal.medir([] { Medicao::selecao(QSqlDatabase::database(), Consultas::sqlResumos(false)); });
     }
     std::printf("select_lista_local_%d: %.1f ms\n", n, bareLocal.ms());
     std::printf("select_lista_servidor_%d: %.1f ms\n", n, bareServidor.ms());
@@ -165,7 +138,7 @@ int main(int argc, char *argv[])
     janela.resize(1000, 640);
     janela.addWidget(new QWidget);
     janela.show();
-    esperarPintada(&janela);
+    Medicao::esperarPintada(&janela);
     Medida primeiraLocal, primeiraServidor, teclaLocal, teclaServidor;
     const QString texto = QStringLiteral("rodrigues pereira");
     int linhas[2] = {0, 0};

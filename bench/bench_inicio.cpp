@@ -3,6 +3,7 @@
 // the bare list query in the same process.
 // Usage: bench_inicio [N]   (N consultations, default 100000)
 #include "arquivo_realista.h"
+#include "medicao.h"
 #include "consultas_lista.h"
 #include "db_local.h"
 #include "mainwindow.h"
@@ -39,26 +40,11 @@ double ms(const QElapsedTimer &t)
     return t.nsecsElapsed() / 1e6;
 }
 
-void esperarPintada(QWidget *w)
-{
-    while (!w->windowHandle() || !w->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-}
-
 double selecaoCrua()
 {
     QElapsedTimer t;
     t.start();
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    q.prepare(Consultas::sqlResumos(false));
-    q.exec();
-    const int colunas = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            q.value(i);
-    }
+    Medicao::selecao(QSqlDatabase::database(), Consultas::sqlResumos(false));
     return ms(t);
 }
 
@@ -81,7 +67,7 @@ int filho(const QElapsedTimer &desdeOMain, QApplication &app, const QString &mod
 
     MainWindow janela;
     janela.show();
-    esperarPintada(&janela);
+    Medicao::esperarPintada(&janela);
     std::printf("inicio: %.2f\n", ms(desdeOMain));
 
     if (modo.startsWith(QLatin1String("historico"))) {
@@ -117,22 +103,13 @@ QString pastaDoBanco(const QString &nome)
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + nome;
 }
 
-void fecharBanco()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-}
-
 bool prepararArquivos(int n)
 {
     for (const char *nome : {"db", "db-vazio", "db-cheio"})
         QDir(pastaDoBanco(QString::fromLatin1(nome))).removeRecursively();
     if (!DbLocal::inicializar())
         return false;
-    fecharBanco();
+    Medicao::fecharBanco();
     if (!QDir().rename(pastaDoBanco(QStringLiteral("db")), pastaDoBanco(QStringLiteral("db-vazio"))))
         return false;
     if (!DbLocal::inicializar())
@@ -140,7 +117,7 @@ bool prepararArquivos(int n)
     ArquivoRealista::Resumo resumo;
     if (!ArquivoRealista::encher(n, 20240305, &resumo))
         return false;
-    fecharBanco();
+    Medicao::fecharBanco();
     std::printf("linhas: %d rows\n", resumo.linhas);
     std::printf("resposta_guardada: %.0f bytes\n", resumo.bytesPorResposta);
     std::printf("banco: %.1f MB\n", resumo.megabytesDoBanco);

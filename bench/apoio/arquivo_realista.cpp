@@ -1,5 +1,7 @@
 #include "arquivo_realista.h"
 
+#include "medicao.h"
+
 #include "consultas.h"
 #include "db_local.h"
 #include "respostas_spc.h"
@@ -243,11 +245,7 @@ bool encher(int n, quint32 semente, Resumo *resumo)
 
 void apagarBanco()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
+    Medicao::fecharBanco();
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/db")).removeRecursively();
 }
 
@@ -259,16 +257,7 @@ double mediana(QList<double> valores)
     return valores.at(valores.size() / 2);
 }
 
-namespace {
-
-double cpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-} // namespace
+using Medicao::cpuMs;
 
 Par alternar(int vezes, const std::function<void()> &antes, const std::function<void()> &acao,
              const std::function<void()> &piso)
