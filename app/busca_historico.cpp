@@ -90,33 +90,8 @@ void dobrarDevagar(QStringView texto, QString &saida)
 
 void dobrarEm(QStringView texto, QString &saida)
 {
-    // Names are Latin letters: each folds to one unit, written in place. Anything else takes the long way.
-    const std::array<char16_t, kTabela> &t = tabela();
-    const qsizetype inicio = saida.size();
-    saida.resize(inicio + texto.size());
-    char16_t *destino = reinterpret_cast<char16_t *>(saida.data()) + inicio;
-    qsizetype n = 0;
-    bool espacoPendente = false;
-    for (const QChar ch : texto) {
-        const char16_t u = ch.unicode();
-        const char16_t f = u < kTabela ? t[u] : kLento;
-        if (f == kLento) {
-            saida.resize(inicio);
-            dobrarDevagar(texto, saida);
-            return;
-        }
-        if (QChar::isSpace(f)) {
-            espacoPendente = n > 0;
-            continue;
-        }
-        // A blank is written only in place of the blank it stands for, so the room is enough.
-        if (espacoPendente) {
-            destino[n++] = u' ';
-            espacoPendente = false;
-        }
-        destino[n++] = f;
-    }
-    saida.resize(inicio + n);
+    // Only what the user typed comes here, a few characters per keystroke: the plain way is enough.
+    dobrarDevagar(texto, saida);
 }
 
 char *dobrarAscii(QStringView texto, char *destino)
