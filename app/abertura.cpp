@@ -1,12 +1,12 @@
 #include "abertura.h"
 
-#include "arquivo_compartilhado.h"
-#include "auth_sistema.h"
+#include "compartilhado/arquivo_compartilhado.h"
+#include "login/auth_sistema.h"
 #include "bloqueio_inatividade.h"
-#include "db_local.h"
-#include "login_dialog.h"
+#include "arquivo/db_local.h"
+#include "login/login_dialog.h"
 #include "mainwindow.h"
-#include "senha_arquivo_dialog.h"
+#include "sincronia/senha_arquivo_dialog.h"
 #include "spc_consulta.h"
 
 #include <QApplication>

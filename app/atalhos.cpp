@@ -1,6 +1,6 @@
 #include "atalhos.h"
 
-#include "cfg_app.h"
+#include "base/cfg_app.h"
 
 #include <QCoreApplication>
 #include <QDir>

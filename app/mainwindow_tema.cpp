@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 
-#include "aparencia.h"
+#include "tela/aparencia.h"
 
 #include <QApplication>
 #include <QEvent>

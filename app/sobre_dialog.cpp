@@ -1,7 +1,7 @@
 #include "sobre_dialog.h"
 
-#include "db_local.h"
-#include "enderecos.h"
+#include "arquivo/db_local.h"
+#include "base/enderecos.h"
 #include "versao_site.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // How fast the consultation archive records, lists, searches and loads, against a bare query of the same rows.
 // Usage: bench_consultas [N]   (N consultations, default 100000)
-#include "consultas.h"
-#include "db_local.h"
+#include "arquivo/consultas.h"
+#include "arquivo/db_local.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,13 +3,13 @@
 // Usage: bench_historico [N]   (N consultations; default: 10000, then 100000)
 #include "arquivo_realista.h"
 #include "medicao.h"
-#include "aviso_ja_consultado.h"
-#include "consultar_view.h"
-#include "consultas.h"
-#include "consultas_lista.h"
-#include "db_local.h"
-#include "historico_view.h"
-#include "ja_consultado.h"
+#include "consultar/aviso_ja_consultado.h"
+#include "consultar/consultar_view.h"
+#include "arquivo/consultas.h"
+#include "arquivo/consultas_lista.h"
+#include "arquivo/db_local.h"
+#include "historico/historico_view.h"
+#include "consultar/ja_consultado.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,16 +3,16 @@
 // whole archive to the server, and the bare list query on each.
 // Usage: bench_historico_servidor [N]   (N consultations, default 100000). The server is the one in
 // TARVELA_TESTE_PG when set (scripts/pg-teste.sh), otherwise one of its own, started and removed here.
-#include "arquivo_compartilhado.h"
+#include "compartilhado/arquivo_compartilhado.h"
 #include "arquivo_de_teste.h"
 #include "arquivo_realista.h"
 #include "medicao.h"
 #include "cofre_de_teste.h"
-#include "consultas_lista.h"
-#include "consultas_servidor.h"
-#include "db_local.h"
-#include "fila_de_envio.h"
-#include "historico_view.h"
+#include "arquivo/consultas_lista.h"
+#include "compartilhado/consultas_servidor.h"
+#include "arquivo/db_local.h"
+#include "compartilhado/fila_de_envio.h"
+#include "historico/historico_view.h"
 #include "servidor_postgres.h"
 
 #include <QApplication>

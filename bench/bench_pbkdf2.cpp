@@ -3,8 +3,8 @@
 // same password and salt. The three take turns in each round, so a busy machine slows them alike;
 // medians of the rounds, and the ratio of the program's function to the direct call.
 
-#include "auth_sistema.h"
-#include "derivacao_chave.h"
+#include "login/auth_sistema.h"
+#include "login/derivacao_chave.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "cadastro_de_treino.h"
 
-#include "api_http.h"
-#include "ativacao.h"
-#include "db_local.h"
+#include "cadastro/api_http.h"
+#include "cadastro/ativacao.h"
+#include "arquivo/db_local.h"
 #include "pasta_programa.h"
 
 #include <QTextStream>

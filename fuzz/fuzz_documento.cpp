@@ -1,7 +1,7 @@
 // The CPF/CNPJ check digits, against a second, independent reading of the same rules.
 #include "fuzz_comum.h"
 
-#include "fmt_validacao.h"
+#include "consultar/fmt_validacao.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The stored-hash reader of the local login, and the constant-time comparison beside it.
 #include "fuzz_comum.h"
 
-#include "auth_sistema.h"
+#include "login/auth_sistema.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
 {

@@ -1,7 +1,7 @@
 // The live document mask of the consult screen: any text, any cursor.
 #include "fuzz_comum.h"
 
-#include "mascara_documento.h"
+#include "consultar/mascara_documento.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The stored-answer decoding (Base64, length prefix, zlib) that a damaged database feeds.
 #include "fuzz_comum.h"
 
-#include "resposta_guardada.h"
+#include "formato/resposta_guardada.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
 {

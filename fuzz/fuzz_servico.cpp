@@ -2,8 +2,8 @@
 // replies, for any status and any body.
 #include "fuzz_comum.h"
 
-#include "ativacao_regras.h"
-#include "confirmacao_email_regras.h"
+#include "cadastro/ativacao_regras.h"
+#include "cadastro/confirmacao_email_regras.h"
 
 #include <QJsonDocument>
 

@@ -1,9 +1,9 @@
 // Writes the first corpus of every fuzz target from the tests' own fixtures: the answers the
 // fake bureau and the fake download site serve, the stored test data, and the documents the
 // check-digit and mask tests type.
-#include "ativacao_regras.h"
-#include "auth_sistema.h"
-#include "resposta_guardada.h"
+#include "cadastro/ativacao_regras.h"
+#include "login/auth_sistema.h"
+#include "formato/resposta_guardada.h"
 #include "respostas_spc.h"
 #include "servico_falso.h"
 #include "site_download_falso.h"

@@ -2,7 +2,7 @@
 # and .tar.gz). The Windows folder is made by scripts/implantar-windows.ps1 from the same rules.
 
 # Read from the header the program itself shows, so the package never names another version.
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/enderecos.h TARVELA_LINHA_VERSAO REGEX "versao = QStringLiteral")
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/base/enderecos.h TARVELA_LINHA_VERSAO REGEX "versao = QStringLiteral")
 string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" TARVELA_VERSAO "${TARVELA_LINHA_VERSAO}")
 
 # The program's own folder: the licences (and, on Windows, Qt's files) lie beside the executable.

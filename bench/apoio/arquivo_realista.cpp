@@ -2,8 +2,8 @@
 
 #include "medicao.h"
 
-#include "consultas.h"
-#include "db_local.h"
+#include "arquivo/consultas.h"
+#include "arquivo/db_local.h"
 #include "respostas_spc.h"
 
 #include <QCoreApplication>

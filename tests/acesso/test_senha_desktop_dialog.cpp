@@ -1,6 +1,6 @@
 #include "acesso.h"
-#include "api_http.h"
-#include "auth_sistema.h"
+#include "cadastro/api_http.h"
+#include "login/auth_sistema.h"
 #include "dialogo_modal.h"
 #include "login_no_servico.h"
 #include "senha_desktop_dialog.h"

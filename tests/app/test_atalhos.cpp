@@ -1,7 +1,7 @@
 #include "ambiente_usuario.h"
 #include "atalhos.h"
-#include "cfg_app.h"
-#include "db_local.h"
+#include "base/cfg_app.h"
+#include "arquivo/db_local.h"
 #include "pasta_programa.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 // through the code-only seams), a 50 MB answer, invalid UTF-8 and a redirect to another origin.
 // Each ends in the right message (or, for the version check, in silence), with nothing stored, no
 // crash, no hang, and no request, credentials included, sent anywhere else.
-#include "api_http.h"
-#include "ativacao.h"
+#include "cadastro/api_http.h"
+#include "cadastro/ativacao.h"
 #include "cadastro_no_servico.h"
-#include "cfg_app.h"
-#include "consultas.h"
-#include "db_local.h"
+#include "base/cfg_app.h"
+#include "arquivo/consultas.h"
+#include "arquivo/db_local.h"
 #include "falhas_de_rede.h"
 #include "bureau_falso.h"
 #include "pasta_programa.h"

@@ -8,15 +8,15 @@
 // The fake bureau runs in a child process (this same program), so that its copies of the request
 // are not in the memory scanned. The password itself never sits whole in this program's data: it
 // is kept scrambled and typed key by key.
-#include "api_http.h"
-#include "ativacao.h"
-#include "auth_sistema.h"
+#include "cadastro/api_http.h"
+#include "cadastro/ativacao.h"
+#include "login/auth_sistema.h"
 #include "bureau_falso.h"
 #include "cadastro_no_servico.h"
 #include "cofre_de_teste.h"
-#include "cfg_app.h"
-#include "consultas.h"
-#include "db_local.h"
+#include "base/cfg_app.h"
+#include "arquivo/consultas.h"
+#include "arquivo/db_local.h"
 #include "memoria_processo.h"
 #include "pasta_programa.h"
 #include "respostas_spc.h"

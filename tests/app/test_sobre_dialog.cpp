@@ -1,5 +1,5 @@
 #include "sem_site_real.h"
-#include "db_local.h"
+#include "arquivo/db_local.h"
 #include "dialogo_modal.h"
 #include "pasta_programa.h"
 #include "sobre_dialog.h"

@@ -3,7 +3,7 @@
 
 #include "ambiente_usuario.h"
 #include "atalhos.h"
-#include "db_local.h"
+#include "arquivo/db_local.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arquivo_compartilhado.h"
+#include "compartilhado/arquivo_compartilhado.h"
 #include "cofre_de_teste.h"
 #include "servidor_postgres.h"
 

@@ -3,8 +3,8 @@
 // Header only, for the tests that link the application: a clean program folder with a fake
 // maker's service, and the registration of this installation through the program's own client.
 
-#include "ativacao.h"
-#include "db_local.h"
+#include "cadastro/ativacao.h"
+#include "arquivo/db_local.h"
 #include "pasta_programa.h"
 #include "servico_falso.h"
 

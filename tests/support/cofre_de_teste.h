@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cofre.h"
+#include "base/cofre.h"
 
 #include <QHash>
 #include <QString>

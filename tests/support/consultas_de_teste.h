@@ -1,6 +1,6 @@
 #pragma once
 
-#include "consultas.h"
+#include "arquivo/consultas.h"
 
 #include <QByteArray>
 #include <QString>

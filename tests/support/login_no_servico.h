@@ -4,7 +4,7 @@
 // maker's service (e-mail confirmed) and a local login switched on, and a walk through the
 // password reset dialog with the code the fake mailed.
 
-#include "auth_sistema.h"
+#include "login/auth_sistema.h"
 #include "cadastro_no_servico.h"
 #include "dialogo_modal.h"
 

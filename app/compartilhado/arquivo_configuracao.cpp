@@ -1,0 +1,55 @@
+#include "compartilhado/arquivo_configuracao.h"
+
+#include "base/cfg_app.h"
+
+#include <QSysInfo>
+
+namespace ArquivoCompartilhado {
+
+namespace {
+
+const QString kLigado = QStringLiteral("arquivo_ligado");
+const QString kServidor = QStringLiteral("arquivo_servidor");
+const QString kPorta = QStringLiteral("arquivo_porta");
+const QString kBanco = QStringLiteral("arquivo_banco");
+const QString kUsuario = QStringLiteral("arquivo_usuario");
+const QString kBalcao = QStringLiteral("balcao_nome");
+
+} // namespace
+
+Configuracao lerConfiguracao()
+{
+    Configuracao c;
+    c.ligado = CfgApp::valor(kLigado) == QLatin1String("1");
+    c.servidor = CfgApp::valor(kServidor).trimmed();
+    bool ok = false;
+    const int porta = CfgApp::valor(kPorta, QStringLiteral("5432")).trimmed().toInt(&ok);
+    c.porta = ok && porta >= 1 && porta <= 65535 ? porta : 5432;
+    c.banco = CfgApp::valor(kBanco, c.banco).trimmed();
+    c.usuario = CfgApp::valor(kUsuario, c.usuario).trimmed();
+    c.balcao = CfgApp::valor(kBalcao).trimmed();
+    return c;
+}
+
+void salvarConfiguracao(const Configuracao &c)
+{
+    CfgApp::salvar(kLigado, c.ligado ? QStringLiteral("1") : QStringLiteral("0"));
+    CfgApp::salvar(kServidor, c.servidor.trimmed());
+    CfgApp::salvar(kPorta, QString::number(qBound(1, c.porta, 65535)));
+    CfgApp::salvar(kBanco, c.banco.trimmed());
+    CfgApp::salvar(kUsuario, c.usuario.trimmed());
+    CfgApp::salvar(kBalcao, c.balcao.trimmed());
+}
+
+QString nomeDoComputador()
+{
+    const QString nome = QSysInfo::machineHostName().trimmed();
+    return nome.isEmpty() ? QStringLiteral("balcão") : nome;
+}
+
+QString nomeDoBalcao(const Configuracao &c)
+{
+    return c.balcao.trimmed().isEmpty() ? nomeDoComputador() : c.balcao.trimmed();
+}
+
+} // namespace ArquivoCompartilhado

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "compartilhado/servidor_falhas.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+// Connections to the shared archive's PostgreSQL server, through Qt's driver ("QPSQL"), with a plain
+// reason for every failure. The reason is found step by step (the name, the port, the login, the
+// database), so it never depends on the language of the server's messages.
+namespace ServidorArquivo {
+
+// Opens the connection `nome`. With `sondar`, the name is looked up and the port tried first; without, the
+// caller did that already (`sondar` below) and only the login is left.
+bool abrir(const QString &nome, const ArquivoCompartilhado::Configuracao &c, const QString &senha, bool sondar,
+           Diagnostico *d);
+void fechar(const QString &nome);
+
+// The look-up and the port, without waiting: `pronto` gets an empty diagnosis when the port answered.
+// Nothing is called once `contexto` is gone.
+void sondar(const ArquivoCompartilhado::Configuracao &c, QObject *contexto, std::function<void(Diagnostico)> pronto);
+
+// "Testar a conexão": a connection of its own, the tables tried in a transaction that is undone, closed at
+// the end. `consultas` is how many the server holds, -1 when its tables are not made yet.
+struct Teste {
+    Diagnostico diagnostico;
+    qint64 consultas = -1;
+};
+Teste testar(const ArquivoCompartilhado::Configuracao &c, const QString &senha);
+
+// Finding the server's addresses. The system's resolver unless code puts another in place (tests, which
+// must not reach a name server).
+using Resolvedor = std::function<QList<QHostAddress>(const QString &nome)>;
+void usarResolvedor(const Resolvedor &resolvedor);
+
+// Time limits of the look-up and the port (ms) and of the login (s, at least 2): 5000, 5000, 10 by default.
+void definirTempos(int procurarMs, int portaMs, int entrarS);
+
+} // namespace ServidorArquivo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "compartilhado/arquivo_configuracao.h"
+
+#include <QString>
+
+// Why the shared archive's server could not be used, and what the user reads about it.
+namespace ServidorArquivo {
+
+enum class Falha {
+    Nenhuma,
+    SemDriver,                // Qt's PostgreSQL driver is missing from this installation
+    SemEndereco,              // no server typed
+    NaoEncontrado,            // the name is not known on the network
+    NaoRespondeu,             // nothing answered in time
+    Recusou,                  // the computer answered, but nothing takes connections on that port
+    SenhaErrada,              // the server refused the user or the password
+    BancoNaoExiste,           // the database is not on the server
+    SemPermissao,             // the user may not enter the database, create the tables or write in them
+    ComputadorNaoAutorizado,  // the server's access rules (pg_hba.conf) leave this computer out
+    Codificacao,              // the database is not UTF8
+    Outra,
+};
+
+struct Diagnostico {
+    Falha falha = Falha::Nenhuma;
+    QString mensagem;
+    bool ok() const { return falha == Falha::Nenhuma; }
+};
+
+// The message for a failure, naming what the user typed; `detalhe` is the server's or the driver's own text,
+// added where it helps. Never contains the password.
+QString mensagem(Falha falha, const ArquivoCompartilhado::Configuracao &c, const QString &detalhe = QString());
+
+Diagnostico diagnostico(Falha falha, const ArquivoCompartilhado::Configuracao &c, const QString &detalhe = QString());
+
+} // namespace ServidorArquivo

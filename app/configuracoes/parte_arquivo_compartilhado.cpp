@@ -1,0 +1,244 @@
+#include "configuracoes/parte_arquivo_compartilhado.h"
+
+#include "compartilhado/arquivo_compartilhado.h"
+#include "base/cofre.h"
+#include "tela/largura_botao.h"
+#include "compartilhado/servidor_arquivo.h"
+#include "sincronia/sincronia_regras.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Arquivo compartilhado");
+
+QLineEdit *campo(const QString &nome, QWidget *pai)
+{
+    auto *c = new QLineEdit(pai);
+    c->setObjectName(nome);
+    c->setMaximumWidth(320);
+    return c;
+}
+
+} // namespace
+
+ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("parteArquivo"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+
+    auto *titulo = new QLabel(QStringLiteral("<b>Arquivo compartilhado</b> (lojas com mais de um balcão)"), this);
+    titulo->setTextFormat(Qt::RichText);
+    layout->addWidget(titulo);
+    auto *explicacao = new QLabel(
+        QStringLiteral("Todos os computadores da loja guardam as consultas num só servidor PostgreSQL, e cada balcão "
+                       "vê no Histórico as consultas dos outros. Cada consulta fica também neste computador: se o "
+                       "servidor sair do ar, nada se perde. O operador do SPC passa a ser o mesmo em todos os balcões."),
+        this);
+    explicacao->setWordWrap(true);
+    layout->addWidget(explicacao);
+
+    ligado_ = new QCheckBox(QStringLiteral("Usar um arquivo compartilhado (servidor PostgreSQL da loja)"), this);
+    ligado_->setObjectName(QStringLiteral("arquivoLigado"));
+    layout->addWidget(ligado_);
+
+    campos_ = new QWidget(this);
+    campos_->setObjectName(QStringLiteral("camposArquivo"));
+    auto *colunaDosCampos = new QVBoxLayout(campos_);
+    colunaDosCampos->setContentsMargins(20, 0, 0, 0);
+    // The fields in a form; the texts that wrap below it, where their height follows their width.
+    auto *formulario = new QFormLayout;
+    colunaDosCampos->addLayout(formulario);
+    servidor_ = campo(QStringLiteral("arquivoServidor"), campos_);
+    servidor_->setPlaceholderText(QStringLiteral("nome ou IP, ex.: 192.168.0.10"));
+    servidor_->setToolTip(QStringLiteral("O computador da loja onde está o PostgreSQL"));
+    formulario->addRow(QStringLiteral("Servidor:"), servidor_);
+    porta_ = new QSpinBox(campos_);
+    porta_->setObjectName(QStringLiteral("arquivoPorta"));
+    porta_->setRange(1, 65535);
+    porta_->setValue(5432);
+    porta_->setMaximumWidth(120);
+    porta_->setToolTip(QStringLiteral("A porta do PostgreSQL (a comum é 5432)"));
+    formulario->addRow(QStringLiteral("Porta:"), porta_);
+    banco_ = campo(QStringLiteral("arquivoBanco"), campos_);
+    formulario->addRow(QStringLiteral("Banco de dados:"), banco_);
+    usuario_ = campo(QStringLiteral("arquivoUsuario"), campos_);
+    formulario->addRow(QStringLiteral("Usuário:"), usuario_);
+    senha_ = campo(QStringLiteral("arquivoSenha"), campos_);
+    senha_->setEchoMode(QLineEdit::Password);
+    formulario->addRow(QStringLiteral("Senha:"), senha_);
+    balcao_ = campo(QStringLiteral("arquivoBalcao"), campos_);
+    balcao_->setPlaceholderText(ArquivoCompartilhado::nomeDoComputador());
+    balcao_->setMaxLength(60);
+    balcao_->setToolTip(QStringLiteral("Fica gravado com cada consulta feita neste computador"));
+    formulario->addRow(QStringLiteral("Nome deste balcão:"), balcao_);
+
+    testar_ = new QPushButton(QStringLiteral("Testar a conexão"), campos_);
+    testar_->setObjectName(QStringLiteral("testarArquivo"));
+    testar_->setToolTip(QStringLiteral("Tenta entrar no servidor com os dados acima, sem gravar nada"));
+    LarguraBotao::aplicar(testar_);
+    resultado_ = new QLabel(campos_);
+    resultado_->setObjectName(QStringLiteral("resultadoTeste"));
+    resultado_->setTextFormat(Qt::RichText);
+    resultado_->setWordWrap(true);
+    resultado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *linhaTeste = new QHBoxLayout;
+    linhaTeste->addWidget(testar_);
+    linhaTeste->addStretch();
+    colunaDosCampos->addLayout(linhaTeste);
+    colunaDosCampos->addWidget(resultado_);
+
+    ondeFicaASenha_ = new QLabel(campos_);
+    ondeFicaASenha_->setObjectName(QStringLiteral("ondeFicaASenha"));
+    ondeFicaASenha_->setWordWrap(true);
+    colunaDosCampos->addWidget(ondeFicaASenha_);
+    layout->addWidget(campos_);
+
+    connect(ligado_, &QCheckBox::toggled, this, &ParteArquivoCompartilhado::mostrarCampos);
+    connect(testar_, &QPushButton::clicked, this, &ParteArquivoCompartilhado::testar);
+    carregar();
+}
+
+void ParteArquivoCompartilhado::carregar()
+{
+    const ArquivoCompartilhado::Configuracao c = ArquivoCompartilhado::lerConfiguracao();
+    ligado_->setChecked(c.ligado);
+    servidor_->setText(c.servidor);
+    porta_->setValue(c.porta);
+    banco_->setText(c.banco);
+    usuario_->setText(c.usuario);
+    balcao_->setText(c.balcao);
+    senha_->clear();
+    resultado_->clear();
+    mostrarCampos();
+}
+
+void ParteArquivoCompartilhado::mostrarCampos()
+{
+    campos_->setVisible(ligado_->isChecked());
+    QString semCofre;
+    const bool pedida = ArquivoCompartilhado::ligado() && ArquivoCompartilhado::precisaDaSenha(&semCofre);
+    senha_->setPlaceholderText(ArquivoCompartilhado::temSenha() ? QStringLiteral("guardada (digite outra para trocar)")
+                                                                : QString());
+    ondeFicaASenha_->setText(
+        pedida || !semCofre.isEmpty()
+            ? QStringLiteral("Este computador não tem um cofre de senhas disponível: a senha não fica gravada e é "
+                             "pedida cada vez que o Tarvela abre.")
+            : QStringLiteral("A senha fica no cofre de senhas do sistema (no Windows, o Gerenciador de Credenciais), "
+                             "nunca no banco de dados do Tarvela."));
+    testar_->setEnabled(ligado_->isChecked());
+}
+
+void ParteArquivoCompartilhado::travar(bool travado)
+{
+    travado_ = travado;
+    for (QWidget *w : std::initializer_list<QWidget *>{ligado_, servidor_, porta_, banco_, usuario_, senha_, balcao_})
+        w->setEnabled(!travado);
+    mostrarCampos();
+}
+
+ArquivoCompartilhado::Configuracao ParteArquivoCompartilhado::configuracaoDosCampos() const
+{
+    ArquivoCompartilhado::Configuracao c;
+    c.ligado = ligado_->isChecked();
+    c.servidor = servidor_->text().trimmed();
+    c.porta = porta_->value();
+    c.banco = banco_->text().trimmed();
+    c.usuario = usuario_->text().trimmed();
+    c.balcao = balcao_->text().trimmed();
+    return c;
+}
+
+QString ParteArquivoCompartilhado::senhaParaUsar() const
+{
+    return senha_->text().isEmpty() ? ArquivoCompartilhado::senha() : senha_->text();
+}
+
+bool ParteArquivoCompartilhado::conferir()
+{
+    const ArquivoCompartilhado::Configuracao c = configuracaoDosCampos();
+    if (!c.ligado)
+        return true;
+    QString falta;
+    QWidget *onde = nullptr;
+    if (c.servidor.isEmpty()) {
+        falta = ServidorArquivo::mensagem(ServidorArquivo::Falha::SemEndereco, c);
+        onde = servidor_;
+    } else if (c.banco.isEmpty()) {
+        falta = QStringLiteral("Preencha o nome do banco de dados no servidor.");
+        onde = banco_;
+    } else if (c.usuario.isEmpty()) {
+        falta = QStringLiteral("Preencha o usuário do PostgreSQL.");
+        onde = usuario_;
+    } else if (senhaParaUsar().isEmpty()) {
+        falta = QStringLiteral("Digite a senha do usuário \"%1\" no servidor.").arg(c.usuario);
+        onde = senha_;
+    }
+    if (falta.isEmpty())
+        return true;
+    QMessageBox::warning(this, kTitulo, falta, QMessageBox::Ok);
+    onde->setFocus();
+    return false;
+}
+
+void ParteArquivoCompartilhado::gravar()
+{
+    const ArquivoCompartilhado::Configuracao c = configuracaoDosCampos();
+    const bool outra = c != ArquivoCompartilhado::configuracao();
+    const bool desligou = !c.ligado && ArquivoCompartilhado::configuracao().ligado;
+    const QString nova = senha_->text();
+    senha_->clear();
+    ArquivoCompartilhado::salvarConfiguracao(c);
+    if (desligou) {
+        // Switched off, the server's password has no business staying in the credential store.
+        Cofre::apagar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha));
+        ArquivoCompartilhado::definirSenha(QString());
+    }
+    if (!nova.isEmpty()) {
+        QString semCofre;
+        if (!ArquivoCompartilhado::guardarSenha(nova, &semCofre)) {
+            QMessageBox::information(
+                this, kTitulo,
+                QStringLiteral("A senha não ficou gravada: %1\n\nEla vale até o Tarvela fechar, e é pedida de novo "
+                               "cada vez que ele abrir.")
+                    .arg(semCofre),
+                QMessageBox::Ok);
+        }
+    }
+    if (outra || !nova.isEmpty())
+        ArquivoCompartilhado::reconfigurar(c);
+    mostrarCampos();
+}
+
+void ParteArquivoCompartilhado::testar()
+{
+    const QString texto = testar_->text();
+    testar_->setEnabled(false);
+    testar_->setText(QStringLiteral("Testando a conexão..."));
+    resultado_->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    testar_->repaint();
+    const ServidorArquivo::Teste t = ServidorArquivo::testar(configuracaoDosCampos(), senhaParaUsar());
+    QApplication::restoreOverrideCursor();
+    testar_->setText(texto);
+    testar_->setEnabled(ligado_->isChecked());
+    mostrarResultado(t.diagnostico.ok(), t.diagnostico.ok() ? SincroniaRegras::textoDoTesteBemSucedido(t.consultas)
+                                                            : t.diagnostico.mensagem);
+}
+
+void ParteArquivoCompartilhado::mostrarResultado(bool ok, const QString &texto)
+{
+    resultado_->setText(QStringLiteral("<span style='color:%1'>%2</span>")
+                            .arg(ok ? QStringLiteral("#2f9e44") : QStringLiteral("#d64545"),
+                                 texto.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+}
