@@ -1,9 +1,9 @@
 #include "cadastro/meu_cadastro_view.h"
 
 #include "base/enderecos.h"
-#include "tela/largura_botao.h"
+#include "largura_botao.h"
 #include "cadastro/meu_cadastro_regras.h"
-#include "tela/titulo_tela.h"
+#include "titulo_tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +36,7 @@ QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
 {
     auto *b = new QPushButton(texto, pai);
     b->setObjectName(nome);
-    LarguraBotao::aplicar(b);
+    KitTela::LarguraBotao::aplicar(b);
     return b;
 }
 
@@ -54,7 +54,7 @@ MeuCadastroView::MeuCadastroView(QWidget *parent) : QWidget(parent)
 {
     rede_ = new QNetworkAccessManager(this);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(criarTituloDeTela(QStringLiteral("Meu cadastro"), this));
+    layout->addWidget(KitTela::TituloTela::criar(QStringLiteral("Meu cadastro"), this));
 
     auto *intro = new QLabel(this);
     intro->setObjectName(QStringLiteral("introducao"));

@@ -2,7 +2,7 @@
 
 #include "cadastro/ativacao.h"
 #include "login/auth_sistema.h"
-#include "tela/largura_botao.h"
+#include "largura_botao.h"
 #include "login/login_dialog.h"
 
 #include <QCheckBox>
@@ -61,7 +61,7 @@ GrupoAcesso::GrupoAcesso(QWidget *parent) : QGroupBox(titulo, parent)
     trocar_ = new QPushButton(QStringLiteral("Trocar o login e a senha..."));
     trocar_->setObjectName(QStringLiteral("trocarLogin"));
     trocar_->setToolTip(QStringLiteral("Pede a senha atual (com o login ligado; clique antes em Alterar)"));
-    LarguraBotao::aplicar(trocar_);
+    KitTela::LarguraBotao::aplicar(trocar_);
 
     connect(login_, &QCheckBox::toggled, this, &GrupoAcesso::mostrarBloqueio);
     connect(bloqueio_, &QCheckBox::toggled, this, &GrupoAcesso::mostrarBloqueio);

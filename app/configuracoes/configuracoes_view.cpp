@@ -9,10 +9,10 @@
 #include "arquivo/consultas.h"
 #include "arquivo/db_local.h"
 #include "tela/gui_tema.h"
-#include "tela/largura_botao.h"
+#include "largura_botao.h"
 #include "configuracoes/parte_arquivo_compartilhado.h"
 #include "spc_configuracao.h"
-#include "tela/titulo_tela.h"
+#include "titulo_tela.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -45,7 +45,7 @@ QPushButton *botaoDoFormulario(const QString &texto, const QString &nome, QWidge
 {
     auto *botao = new QPushButton(texto, pai);
     botao->setObjectName(nome);
-    LarguraBotao::aplicar(botao);
+    KitTela::LarguraBotao::aplicar(botao);
     return botao;
 }
 
@@ -65,7 +65,7 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     pagina->setObjectName(QStringLiteral("pagina"));
     auto *layout = new QVBoxLayout(pagina);
 
-    auto *titulo = criarTituloDeTela(QStringLiteral("Configurações"), pagina);
+    auto *titulo = KitTela::TituloTela::criar(QStringLiteral("Configurações"), pagina);
     layout->addWidget(titulo);
 
     auto *subtitulo = new QLabel(
@@ -220,7 +220,7 @@ QWidget *ConfiguracoesView::criarDados()
     auto *linha = new QHBoxLayout;
     auto *abrir = new QPushButton(QStringLiteral("Abrir a pasta dos backups"), grupo);
     abrir->setObjectName(QStringLiteral("abrirBackups"));
-    LarguraBotao::aplicar(abrir);
+    KitTela::LarguraBotao::aplicar(abrir);
     connect(abrir, &QPushButton::clicked, this, &ConfiguracoesView::abrirPastaDosBackups);
     linha->addWidget(abrir);
     linha->addStretch();

@@ -2,7 +2,7 @@
 
 #include "compartilhado/arquivo_compartilhado.h"
 #include "base/cofre.h"
-#include "tela/largura_botao.h"
+#include "largura_botao.h"
 #include "compartilhado/servidor_arquivo.h"
 #include "sincronia/sincronia_regras.h"
 
@@ -86,7 +86,7 @@ ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(
     testar_ = new QPushButton(QStringLiteral("Testar a conexão"), campos_);
     testar_->setObjectName(QStringLiteral("testarArquivo"));
     testar_->setToolTip(QStringLiteral("Tenta entrar no servidor com os dados acima, sem gravar nada"));
-    LarguraBotao::aplicar(testar_);
+    KitTela::LarguraBotao::aplicar(testar_);
     resultado_ = new QLabel(campos_);
     resultado_->setObjectName(QStringLiteral("resultadoTeste"));
     resultado_->setTextFormat(Qt::RichText);

@@ -3,11 +3,11 @@
 #include "consultar/aviso_ja_consultado.h"
 #include "consultar/consultar_regras.h"
 #include "arquivo/consultas.h"
-#include "tela/largura_botao.h"
-#include "tela/largura_campo.h"
+#include "largura_botao.h"
+#include "largura_campo.h"
 #include "consultar/mascara_documento.h"
 #include "spc_telas.h"
-#include "tela/titulo_tela.h"
+#include "titulo_tela.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
 
-    auto *titulo = criarTituloDeTela(QStringLiteral("Consultar"), this);
+    auto *titulo = KitTela::TituloTela::criar(QStringLiteral("Consultar"), this);
     layout->addWidget(titulo);
 
     auto *introducao = new QLabel(this);
@@ -48,7 +48,7 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
     documento_ = new QLineEdit(this);
     documento_->setObjectName(QStringLiteral("documento"));
     documento_->setPlaceholderText(QStringLiteral("digite só os números: os pontos entram sozinhos"));
-    LarguraCampo::aplicar(documento_, 260);
+    KitTela::LarguraCampo::aplicar(documento_, 260);
     documento_->setToolTip(QStringLiteral("11 números = CPF; 14 números = CNPJ"));
     // Letters too: a CNPJ may carry them (lower case typed is shown in capitals by the mask).
     documento_->setValidator(new QRegularExpressionValidator(
@@ -66,7 +66,7 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
     nome_->setObjectName(QStringLiteral("nome"));
     nome_->setMaxLength(120);
     nome_->setPlaceholderText(QStringLiteral("opcional: sem ele, fica o nome que o SPC tem"));
-    LarguraCampo::aplicar(nome_, 420);
+    KitTela::LarguraCampo::aplicar(nome_, 420);
     nome_->setToolTip(QStringLiteral("Para achar a consulta depois, no Histórico"));
     formulario->addRow(QStringLiteral("Nome:"), nome_);
     layout->addLayout(formulario);
@@ -79,8 +79,8 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
     botaoConfigurar_ = new QPushButton(QStringLiteral("Configurar o SPC..."), this);
     botaoConfigurar_->setObjectName(QStringLiteral("botaoConfigurar"));
     botaoConfigurar_->setToolTip(QStringLiteral("O código do operador da CDL e os produtos (tela Configurações)"));
-    LarguraBotao::aplicar(botaoConsultar_);
-    LarguraBotao::aplicar(botaoConfigurar_);
+    KitTela::LarguraBotao::aplicar(botaoConsultar_);
+    KitTela::LarguraBotao::aplicar(botaoConfigurar_);
     botoes->addStretch();
     botoes->addWidget(botaoConsultar_);
     botoes->addWidget(botaoConfigurar_);

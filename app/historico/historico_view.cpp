@@ -4,9 +4,9 @@
 #include "compartilhado/arquivo_compartilhado.h"
 #include "tela/colunas_tabela.h"
 #include "historico/historico_modelo.h"
-#include "tela/largura_botao.h"
+#include "largura_botao.h"
 #include "sincronia/sincronia_regras.h"
-#include "tela/titulo_tela.h"
+#include "titulo_tela.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@
 HistoricoView::HistoricoView(QWidget *parent)
     : QWidget(parent)
 {
-    auto *titulo = criarTituloDeTela(QStringLiteral("Histórico"), this);
+    auto *titulo = KitTela::TituloTela::criar(QStringLiteral("Histórico"), this);
 
     m_introducao = new QLabel(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()), this);
     m_introducao->setObjectName(QStringLiteral("introducao"));
@@ -61,7 +61,7 @@ HistoricoView::HistoricoView(QWidget *parent)
     m_abrir = new QPushButton(QStringLiteral("Ver o resultado..."), this);
     m_abrir->setObjectName(QStringLiteral("abrir"));
     m_abrir->setToolTip(QStringLiteral("Abre a consulta escolhida na lista (com Salvar PDF)"));
-    LarguraBotao::aplicar(m_abrir);
+    KitTela::LarguraBotao::aplicar(m_abrir);
     auto *linhaBotao = new QHBoxLayout;
     linhaBotao->addStretch();
     linhaBotao->addWidget(m_abrir);
