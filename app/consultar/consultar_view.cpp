@@ -22,11 +22,11 @@ using namespace KitTela::Disposicao;
 ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
 {
     auto *titulo = TituloTela::criar(QStringLiteral("Consultar"), this);
-    auto *introducao = rotulo(
-        QStringLiteral("Consulte o CPF ou o CNPJ no <b>SPC Brasil</b>: dívidas em atraso, protestos, cheques sem fundo "
-                       "e ações judiciais. A consulta usa o seu operador da <b>CDL da sua cidade</b>; cada consulta é "
-                       "cobrada pela CDL e só pode ser feita com a <b>autorização da pessoa</b> (LGPD)."),
-        this, QStringLiteral("introducao"));
+    auto *introducao = rotulo(QStringLiteral("Consulte o CPF ou o CNPJ no <b>SPC Brasil</b>: dívidas em atraso, "
+                                             "protestos, cheques sem fundo e ações judiciais. A consulta usa o seu "
+                                             "operador da <b>CDL da sua cidade</b>; cada consulta é cobrada pela CDL "
+                                             "e só pode ser feita com a <b>autorização da pessoa</b> (LGPD)."),
+                              this, QStringLiteral("introducao"));
     prontidao_ = rotulo(QString(), this, QStringLiteral("prontidao"));
     criarCampos();
     criarBotoes();
