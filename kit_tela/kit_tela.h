@@ -34,7 +34,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(OpcoesDeBotao)
 QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai, OpcoesDeBotao opcoes = {},
                    const QString &dica = QString());
 
-// A button that opens `endereco` in the browser, with the address as its tool tip; sized by the rule.
+// A button that opens `endereco` in the browser, with the address as its tool tip; sized by the rule and
+// never pressed by Enter in a field.
 QPushButton *link(const QString &texto, const QString &nome, const QString &endereco, QWidget *pai);
 
 // A text field; `larguraMaxima` 0 leaves the width alone, `limite` 0 leaves QLineEdit's length limit.
