@@ -98,6 +98,8 @@ void No::fazer(QWidget *alvo, QBoxLayout *pai) const
 void No::preencher(QBoxLayout *caixa) const
 {
     for (const Item &item : itens_) {
+        if (item.tipo_ == Item::Tipo::Widget && !item.widget_)
+            continue;
         switch (item.tipo_) {
         case Item::Tipo::Widget:
             caixa->addWidget(item.widget_, item.valor_, item.alinhamento_);
@@ -129,6 +131,8 @@ void No::preencher(QFormLayout *formulario) const
     if (camposNoTamanho_)
         formulario->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (const Par &par : pares_) {
+        if (!par.campo_)
+            continue;
         if (par.inteira_)
             formulario->addRow(par.campo_);
         else

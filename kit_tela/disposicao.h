@@ -25,7 +25,8 @@ namespace KitTela::Disposicao {
 class No;
 
 // One entry of a column or a row: a widget (with its stretch factor and alignment), a spacer the screen keeps
-// to resize later, a nested node, a group box with its node, a stretch or a fixed space.
+// to resize later, a nested node, a group box with its node, a stretch or a fixed space. A null widget is
+// left out, for what a screen shows only in some modes.
 class Item
 {
 public:
@@ -55,7 +56,7 @@ Item espaco(int pixels);
 Item grupo(QGroupBox *caixa, const No &conteudo);
 
 // One row of a form: a text whose label gets the field as its buddy (no label when the text is empty), or
-// one widget across both columns.
+// one widget across both columns. A row with a null field is left out.
 class Par
 {
 public:
