@@ -1,4 +1,4 @@
-#include "dialogo_senha.h"
+#include "desbloqueio_dialog.h"
 
 #include "acesso.h"
 #include "bloqueio_regras.h"
