@@ -26,13 +26,7 @@ DialogoSenha::DialogoSenha(QWidget *pai, int minutos)
     setFixedWidth(380);
     setWindowTitle(p.nome + QStringLiteral(" bloqueado"));
 
-    auto *titulo = rotulo(QStringLiteral("🔒 ") + p.nome + QStringLiteral(" bloqueado"), this,
-                          QStringLiteral("tituloBloqueio"), Qt::PlainText, false);
-    titulo->setAlignment(Qt::AlignCenter);
-    QFont fonte = titulo->font();
-    fonte.setWeight(QFont::Bold);
-    fonte.setPointSizeF(font().pointSizeF() + 4);
-    titulo->setFont(fonte);
+    QLabel *titulo = criarTitulo(p.nome);
     auto *mensagem = rotulo(BloqueioRegras::mensagem(minutos), this, QStringLiteral("mensagemBloqueio"), Qt::PlainText);
     mensagem->setAlignment(Qt::AlignCenter);
     login_ = campo(QStringLiteral("login"), this);
@@ -65,6 +59,18 @@ DialogoSenha::DialogoSenha(QWidget *pai, int minutos)
     connect(esqueci, &QPushButton::clicked, this, &DialogoSenha::esqueci);
     connect(fechar, &QPushButton::clicked, this, &DialogoSenha::fechar);
     senha_->setFocus();
+}
+
+QLabel *DialogoSenha::criarTitulo(const QString &nome)
+{
+    auto *titulo = rotulo(QStringLiteral("🔒 ") + nome + QStringLiteral(" bloqueado"), this,
+                          QStringLiteral("tituloBloqueio"), Qt::PlainText, false);
+    titulo->setAlignment(Qt::AlignCenter);
+    QFont fonte = titulo->font();
+    fonte.setWeight(QFont::Bold);
+    fonte.setPointSizeF(font().pointSizeF() + 4);
+    titulo->setFont(fonte);
+    return titulo;
 }
 
 void DialogoSenha::tentar()
