@@ -1,9 +1,9 @@
+#include "formato/resposta_guardada.h"
 #include "compartilhado/arquivo_compartilhado.h"
 #include "arquivo_de_teste.h"
 #include "cofre_de_teste.h"
 #include "arquivo/consultas.h"
 #include "consultas_de_teste.h"
-#include "arquivo/consultas_lista.h"
 #include "arquivo/db_local.h"
 #include "dialogo_modal.h"
 #include "compartilhado/envio_arquivo.h"
@@ -166,7 +166,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         TESTES_USAR_POSTGRES(servidor_);
-        ArquivoCompartilhado::definirIntervaloDaConfig(0);
+        Consultas::definirIntervaloDaConfig(0);
     }
 
     void init()
@@ -390,7 +390,7 @@ private Q_SLOTS:
                 proprio.valor(QStringLiteral("SELECT resposta_gz_b64 FROM consultas WHERE nome = 'Cliente %1 Conceição'").arg(i),
                               a.config.banco)
                     .toString();
-            QCOMPARE(Consultas::decodificarResposta(guardada), resposta(i));
+            QCOMPARE(RespostaGuardada::decodificar(guardada), resposta(i));
         }
         // The history is the server's again.
         QTRY_COMPARE(modelo->rowCount(), 3);
@@ -472,7 +472,7 @@ private Q_SLOTS:
             const QString guardada = servidor_.valor(
                 QStringLiteral("SELECT resposta_gz_b64 FROM consultas WHERE nome = 'Cliente %1 Conceição'").arg(i),
                 a.config.banco).toString();
-            QCOMPARE(Consultas::decodificarResposta(guardada), resposta(i));
+            QCOMPARE(RespostaGuardada::decodificar(guardada), resposta(i));
         }
         // Once more: nothing left, nothing doubled.
         s = outro.executar({QStringLiteral("enviar"), QStringLiteral("-"), QStringLiteral("0")}, amb);

@@ -3,7 +3,6 @@
 #include "tela/colunas_tabela.h"
 #include "arquivo/consultas.h"
 #include "consultas_de_teste.h"
-#include "arquivo/consultas_lista.h"
 #include "arquivo/db_local.h"
 #include "dialogo_modal.h"
 #include "historico/historico_modelo.h"
