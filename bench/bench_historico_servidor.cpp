@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
             ArquivoCompartilhado::reconfigurar(a.config);
             ArquivoCompartilhado::conectar();
         } else {
-            ArquivoCompartilhado::reconfigurar(ArquivoCompartilhado::Configuracao());
+            ArquivoCompartilhado::reconfigurar(ArquivoConfiguracao::Configuracao());
         }
     };
 

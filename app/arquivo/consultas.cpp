@@ -142,7 +142,7 @@ qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &respo
         return id;
     QString semFila;
     // A paid consultation is kept even then; it is offered for sending at the next connection.
-    if (!FilaDeEnvio::incluir(id, ArquivoCompartilhado::nomeDoBalcao(ArquivoCompartilhado::configuracao()), &semFila))
+    if (!FilaDeEnvio::incluir(id, ArquivoConfiguracao::nomeDoBalcao(ArquivoCompartilhado::configuracao()), &semFila))
         qWarning().noquote() << "[Arquivo] consulta" << id << "fora da fila de envio:" << semFila;
     if (!db.commit()) {
         if (erro)

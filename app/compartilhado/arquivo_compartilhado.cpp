@@ -17,7 +17,7 @@ namespace {
 const QString kConexao = QStringLiteral("tarvela_arquivo_compartilhado");
 
 struct Estado {
-    Configuracao config;
+    ArquivoConfiguracao::Configuracao config;
     Situacao situacao = Situacao::Desligado;
     QString motivo;
     QString senha;
@@ -100,13 +100,13 @@ void iniciar()
 {
     Estado &e = estado();
     ServidorArquivo::fechar(kConexao);
-    e.config = lerConfiguracao();
+    e.config = ArquivoConfiguracao::lerConfiguracao();
     e.senha.clear();
     e.semCofre.clear();
     if (e.config.ligado) {
         QString senha;
         QString erro;
-        const Cofre::Resultado r = Cofre::ler(QLatin1String(kNomeDaSenha), &senha, &erro);
+        const Cofre::Resultado r = Cofre::ler(QLatin1String(ArquivoConfiguracao::kNomeDaSenha), &senha, &erro);
         if (r == Cofre::Resultado::Ok && !senha.isEmpty())
             e.senha = senha;
         else
@@ -120,12 +120,12 @@ void iniciar()
     invalidarLista();
 }
 
-const Configuracao &configuracao()
+const ArquivoConfiguracao::Configuracao &configuracao()
 {
     return estado().config;
 }
 
-void reconfigurar(const Configuracao &c)
+void reconfigurar(const ArquivoConfiguracao::Configuracao &c)
 {
     Estado &e = estado();
     ServidorArquivo::fechar(kConexao);
@@ -177,7 +177,7 @@ bool guardarSenha(const QString &senha, QString *motivo)
 {
     definirSenha(senha);
     QString erro;
-    if (Cofre::guardar(QLatin1String(kNomeDaSenha), senha, &erro) == Cofre::Resultado::Ok) {
+    if (Cofre::guardar(QLatin1String(ArquivoConfiguracao::kNomeDaSenha), senha, &erro) == Cofre::Resultado::Ok) {
         estado().semCofre.clear();
         return true;
     }
@@ -205,7 +205,7 @@ bool conectar(bool sondar)
         return false;
     }
     ServidorArquivo::fechar(kConexao);
-    ServidorArquivo::Diagnostico d;
+    ServidorFalhas::Diagnostico d;
     if (!ServidorArquivo::abrir(kConexao, e.config, e.senha, sondar, &d)
         || !ServidorEsquema::preparar(QSqlDatabase::database(kConexao, false), e.config, false, &d)) {
         ServidorArquivo::fechar(kConexao);

@@ -44,9 +44,9 @@ inline bool ehDoServidor(qint64 id) { return id >= kBaseDoServidor; }
 
 // At start-up: the settings, and the password from the credential store when the archive is on.
 void iniciar();
-const Configuracao &configuracao();
+const ArquivoConfiguracao::Configuracao &configuracao();
 // After the settings screen stored new settings: leaves the server; the next attempt uses them.
-void reconfigurar(const Configuracao &c);
+void reconfigurar(const ArquivoConfiguracao::Configuracao &c);
 
 bool ligado();
 bool noAr();

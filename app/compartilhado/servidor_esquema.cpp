@@ -19,12 +19,12 @@ const QString kSemPrivilegio = QStringLiteral("42501");
 
 const TabelaConsultas::Dialeto kDialeto = TabelaConsultas::Dialeto::Postgres;
 
-bool falhar(ServidorArquivo::Diagnostico *d, const ArquivoCompartilhado::Configuracao &c, const QSqlError &erro)
+bool falhar(ServidorFalhas::Diagnostico *d, const ArquivoConfiguracao::Configuracao &c, const QSqlError &erro)
 {
-    const ServidorArquivo::Falha falha = erro.nativeErrorCode() == kSemPrivilegio ? ServidorArquivo::Falha::SemPermissao
-                                                                                  : ServidorArquivo::Falha::Outra;
+    const ServidorFalhas::Falha falha = erro.nativeErrorCode() == kSemPrivilegio ? ServidorFalhas::Falha::SemPermissao
+                                                                                  : ServidorFalhas::Falha::Outra;
     if (d)
-        *d = ServidorArquivo::diagnostico(falha, c, erro.databaseText());
+        *d = ServidorFalhas::diagnostico(falha, c, erro.databaseText());
     return false;
 }
 
@@ -61,8 +61,8 @@ QString sqlTravarGravacoes()
     return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kTravaDasGravacoes);
 }
 
-bool preparar(QSqlDatabase db, const ArquivoCompartilhado::Configuracao &c, bool soExperimentar,
-              ServidorArquivo::Diagnostico *d)
+bool preparar(QSqlDatabase db, const ArquivoConfiguracao::Configuracao &c, bool soExperimentar,
+              ServidorFalhas::Diagnostico *d)
 {
     if (!db.transaction())
         return falhar(d, c, db.lastError());
@@ -93,7 +93,7 @@ bool preparar(QSqlDatabase db, const ArquivoCompartilhado::Configuracao &c, bool
         if (ok && !q.value(0).toBool()) {
             db.rollback();
             if (d)
-                *d = ServidorArquivo::diagnostico(ServidorArquivo::Falha::SemPermissao, c);
+                *d = ServidorFalhas::diagnostico(ServidorFalhas::Falha::SemPermissao, c);
             return false;
         }
     }
@@ -105,7 +105,7 @@ bool preparar(QSqlDatabase db, const ArquivoCompartilhado::Configuracao &c, bool
     if (soExperimentar ? !db.rollback() : !db.commit())
         return falhar(d, c, db.lastError());
     if (d)
-        *d = ServidorArquivo::Diagnostico();
+        *d = ServidorFalhas::Diagnostico();
     return true;
 }
 

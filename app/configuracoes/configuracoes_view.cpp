@@ -234,7 +234,7 @@ QWidget *ConfiguracoesView::criarDados()
 
 void ConfiguracoesView::mostrarOndeFicam()
 {
-    const ArquivoCompartilhado::Configuracao &c = ArquivoCompartilhado::configuracao();
+    const ArquivoConfiguracao::Configuracao &c = ArquivoCompartilhado::configuracao();
     const QString servidor = c.ligado ? QStringLiteral("%1:%2/%3").arg(c.servidor).arg(c.porta).arg(c.banco) : QString();
     ondeFicam_->setText(ConfiguracoesRegras::textoDados(DbLocal::caminhoDb(), DbLocal::pastaDeBackups(), servidor));
 }

@@ -78,7 +78,7 @@ ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(
     senha_->setEchoMode(QLineEdit::Password);
     formulario->addRow(QStringLiteral("Senha:"), senha_);
     balcao_ = campo(QStringLiteral("arquivoBalcao"), campos_);
-    balcao_->setPlaceholderText(ArquivoCompartilhado::nomeDoComputador());
+    balcao_->setPlaceholderText(ArquivoConfiguracao::nomeDoComputador());
     balcao_->setMaxLength(60);
     balcao_->setToolTip(QStringLiteral("Fica gravado com cada consulta feita neste computador"));
     formulario->addRow(QStringLiteral("Nome deste balcão:"), balcao_);
@@ -111,7 +111,7 @@ ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(
 
 void ParteArquivoCompartilhado::carregar()
 {
-    const ArquivoCompartilhado::Configuracao c = ArquivoCompartilhado::lerConfiguracao();
+    const ArquivoConfiguracao::Configuracao c = ArquivoConfiguracao::lerConfiguracao();
     ligado_->setChecked(c.ligado);
     servidor_->setText(c.servidor);
     porta_->setValue(c.porta);
@@ -147,9 +147,9 @@ void ParteArquivoCompartilhado::travar(bool travado)
     mostrarCampos();
 }
 
-ArquivoCompartilhado::Configuracao ParteArquivoCompartilhado::configuracaoDosCampos() const
+ArquivoConfiguracao::Configuracao ParteArquivoCompartilhado::configuracaoDosCampos() const
 {
-    ArquivoCompartilhado::Configuracao c;
+    ArquivoConfiguracao::Configuracao c;
     c.ligado = ligado_->isChecked();
     c.servidor = servidor_->text().trimmed();
     c.porta = porta_->value();
@@ -166,13 +166,13 @@ QString ParteArquivoCompartilhado::senhaParaUsar() const
 
 bool ParteArquivoCompartilhado::conferir()
 {
-    const ArquivoCompartilhado::Configuracao c = configuracaoDosCampos();
+    const ArquivoConfiguracao::Configuracao c = configuracaoDosCampos();
     if (!c.ligado)
         return true;
     QString falta;
     QWidget *onde = nullptr;
     if (c.servidor.isEmpty()) {
-        falta = ServidorArquivo::mensagem(ServidorArquivo::Falha::SemEndereco, c);
+        falta = ServidorFalhas::mensagem(ServidorFalhas::Falha::SemEndereco, c);
         onde = servidor_;
     } else if (c.banco.isEmpty()) {
         falta = QStringLiteral("Preencha o nome do banco de dados no servidor.");
@@ -193,15 +193,15 @@ bool ParteArquivoCompartilhado::conferir()
 
 void ParteArquivoCompartilhado::gravar()
 {
-    const ArquivoCompartilhado::Configuracao c = configuracaoDosCampos();
+    const ArquivoConfiguracao::Configuracao c = configuracaoDosCampos();
     const bool outra = c != ArquivoCompartilhado::configuracao();
     const bool desligou = !c.ligado && ArquivoCompartilhado::configuracao().ligado;
     const QString nova = senha_->text();
     senha_->clear();
-    ArquivoCompartilhado::salvarConfiguracao(c);
+    ArquivoConfiguracao::salvarConfiguracao(c);
     if (desligou) {
         // Switched off, the server's password has no business staying in the credential store.
-        Cofre::apagar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha));
+        Cofre::apagar(QLatin1String(ArquivoConfiguracao::kNomeDaSenha));
         ArquivoCompartilhado::definirSenha(QString());
     }
     if (!nova.isEmpty()) {

@@ -27,7 +27,7 @@ public:
     void testar();
 
 private:
-    ArquivoCompartilhado::Configuracao configuracaoDosCampos() const;
+    ArquivoConfiguracao::Configuracao configuracaoDosCampos() const;
     QString senhaParaUsar() const;
     void mostrarCampos();
     void mostrarResultado(bool ok, const QString &texto);

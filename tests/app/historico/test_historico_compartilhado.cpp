@@ -19,7 +19,7 @@
 
 #include <memory>
 
-using ArquivoCompartilhado::Configuracao;
+using ArquivoConfiguracao::Configuracao;
 
 namespace {
 
