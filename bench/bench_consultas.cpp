@@ -1,5 +1,6 @@
 // How fast the consultation archive records, lists, searches and loads, against a bare query of the same rows.
 // Usage: bench_consultas [N]   (N consultations, default 100000)
+#include "formato/resposta_guardada.h"
 #include "arquivo/consultas.h"
 #include "arquivo/db_local.h"
 
@@ -414,7 +415,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 501; ++i) {
         QElapsedTimer t;
         t.start();
-        const QString texto = Consultas::codificarResposta(exemplo);
+        const QString texto = RespostaGuardada::codificar(exemplo);
         compressoes << t.nsecsElapsed() / 1e3;
         if (texto.isEmpty())
             return 1;

@@ -6,7 +6,6 @@
 #include "consultar/aviso_ja_consultado.h"
 #include "consultar/consultar_view.h"
 #include "arquivo/consultas.h"
-#include "arquivo/consultas_lista.h"
 #include "arquivo/db_local.h"
 #include "historico/historico_view.h"
 #include "consultar/ja_consultado.h"

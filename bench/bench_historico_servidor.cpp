@@ -8,7 +8,7 @@
 #include "arquivo_realista.h"
 #include "medicao.h"
 #include "cofre_de_teste.h"
-#include "arquivo/consultas_lista.h"
+#include "arquivo/consultas.h"
 #include "compartilhado/consultas_servidor.h"
 #include "arquivo/db_local.h"
 #include "compartilhado/fila_de_envio.h"
@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
             ArquivoCompartilhado::reconfigurar(a.config);
             ArquivoCompartilhado::conectar();
         } else {
-            ArquivoCompartilhado::reconfigurar(ArquivoCompartilhado::Configuracao());
+            ArquivoCompartilhado::reconfigurar(ArquivoConfiguracao::Configuracao());
         }
     };
 

@@ -4,7 +4,7 @@
 // Usage: bench_inicio [N]   (N consultations, default 100000)
 #include "arquivo_realista.h"
 #include "medicao.h"
-#include "arquivo/consultas_lista.h"
+#include "arquivo/consultas.h"
 #include "arquivo/db_local.h"
 #include "mainwindow.h"
 #include "spc_consulta.h"

@@ -1,7 +1,5 @@
 #include "spc_consulta.h"
-#include "spc_interno.h"
 
-#include <QLocale>
 
 namespace ConsultaCredito {
 
@@ -62,15 +60,5 @@ QString nomeDaForma(const QString &forma)
     }
     return forma;
 }
-
-namespace Interno {
-
-QString dinheiro(double valor)
-{
-    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    return QStringLiteral("R$ ") + brasil.toString(valor, 'f', 2);
-}
-
-} // namespace Interno
 
 } // namespace ConsultaCredito

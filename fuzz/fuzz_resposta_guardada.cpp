@@ -10,17 +10,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     const QByteArray resto = Fuzz::bytes(dados + 1, tamanho - 1);
     switch (dados[0] % 3) {
     case 0: { // the column's text as it lies in the database
-        const QByteArray r = Consultas::decodificarResposta(QString::fromLatin1(resto));
-        FUZZ_EXIGIR(r.size() <= Consultas::maiorRespostaGuardada);
+        const QByteArray r = RespostaGuardada::decodificar(QString::fromLatin1(resto));
+        FUZZ_EXIGIR(r.size() <= RespostaGuardada::kMaior);
         break;
     }
     case 1: { // the compressed bytes themselves, length prefix included
-        const QByteArray r = Consultas::decodificarResposta(QString::fromLatin1(resto.toBase64()));
-        FUZZ_EXIGIR(r.size() <= Consultas::maiorRespostaGuardada);
+        const QByteArray r = RespostaGuardada::decodificar(QString::fromLatin1(resto.toBase64()));
+        FUZZ_EXIGIR(r.size() <= RespostaGuardada::kMaior);
         break;
     }
     default: // whatever is stored comes back byte for byte
-        FUZZ_EXIGIR(Consultas::decodificarResposta(Consultas::codificarResposta(resto)) == resto);
+        FUZZ_EXIGIR(RespostaGuardada::decodificar(RespostaGuardada::codificar(resto)) == resto);
         break;
     }
     return 0;

@@ -170,7 +170,7 @@ int main(int argc, char **argv)
             for (int modo = 0; modo < 3; ++modo) {
                 gravar(QStringLiteral("resposta_guardada"),
                        QByteArray(1, char(modo))
-                           + (modo == 0   ? Consultas::codificarResposta(r.second).toLatin1()
+                           + (modo == 0   ? RespostaGuardada::codificar(r.second).toLatin1()
                               : modo == 1 ? qCompress(r.second, 9)
                                           : r.second));
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "versao_tipos.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,13 +12,6 @@ class QWidget;
 // The update library: learns of a newer version of the host program on the maker's download site
 // and hands over to the separate updater. It knows the host only through `Programa`.
 namespace BrivelVersao {
-
-// The host as the library sees it.
-struct Programa {
-    QString programa; // identifier on the download site ("tarvela")
-    QString nome;     // name shown to the user ("Tarvela")
-    QString versao;   // running version, dotted numbers ("0.1.4")
-};
 
 // Fetches the version document and announces a newer version; one check at a time.
 class VersaoNova : public QObject

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "versao_nova.h"
+#include "versao_tipos.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,61 +1,87 @@
 #include "arquivo/consultas.h"
 
+#include "arquivo/consultas_local.h"
 #include "compartilhado/arquivo_compartilhado.h"
 #include "compartilhado/consultas_servidor.h"
 #include "compartilhado/fila_de_envio.h"
+#include "formato/linhas_consulta.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 
 namespace Consultas {
 
 namespace {
 
-const QString kColunas = QStringLiteral(
-    "id, nome, documento, tipo, produto, ambiente, protocolo, restricao, "
-    "autorizacao_data, autorizacao_forma, usuario, consultado_em");
+struct Estado {
+    quint64 geracao = 0;
+    QElapsedTimer configLida;
+    int intervaloDaConfig = 2000;
+};
 
-} // namespace
-
-QString colunas()
+Estado &estado()
 {
-    return kColunas;
+    static Estado e;
+    return e;
 }
 
-ConsultaCredito::Consulta consultaDaLinha(const QSqlQuery &q)
+bool mesmaConfig(const ConsultaCredito::Config &a, const ConsultaCredito::Config &b)
 {
-    ConsultaCredito::Consulta c;
-    c.id = q.value(0).toLongLong();
-    c.nome = q.value(1).toString();
-    c.documento = q.value(2).toString();
-    c.tipo = q.value(3).toString();
-    c.produto = q.value(4).toString();
-    c.ambiente = q.value(5).toString();
-    c.protocolo = q.value(6).toString();
-    c.restricao = q.value(7).toLongLong() == 1;
-    c.autorizacaoData = q.value(8).toString();
-    c.autorizacaoForma = q.value(9).toString();
-    c.usuario = q.value(10).toString();
-    c.consultadoEm = q.value(11).toString();
-    return c;
+    return a.operador == b.operador && a.produtoPf == b.produtoPf && a.produtoPj == b.produtoPj
+        && a.ambiente == b.ambiente;
 }
 
-namespace {
-
-// NULL would break the NOT NULL columns; an unset text is stored as an empty one.
-QString texto(const QString &s)
+// The first counter that connects brings its settings; from then on the server's are everyone's.
+void combinarConfig(QSqlDatabase servidor)
 {
-    return s.isNull() ? QStringLiteral("") : s;
+    ConsultaCredito::Config doServidor;
+    bool existe = false;
+    if (!LinhasConsulta::lerConfig(servidor, &doServidor, &existe))
+        return;
+    if (existe) {
+        salvarConfigNesteComputador(doServidor);
+    } else {
+        const ConsultaCredito::Config daqui = configNesteComputador();
+        if (!daqui.operador.isEmpty() || !daqui.produtoPf.isEmpty() || !daqui.produtoPj.isEmpty())
+            LinhasConsulta::salvarConfig(servidor, daqui, nullptr);
+    }
+    estado().configLida.start();
 }
+
+// The server's settings copied to this computer's file, at most once per interval.
+void atualizarConfig()
+{
+    Estado &e = estado();
+    if (!ArquivoCompartilhado::noAr() || (e.configLida.isValid() && e.configLida.elapsed() < e.intervaloDaConfig))
+        return;
+    ConsultaCredito::Config doServidor;
+    bool existe = false;
+    if (!LinhasConsulta::lerConfig(ArquivoCompartilhado::servidor(), &doServidor, &existe)) {
+        ArquivoCompartilhado::falhou(QSqlError());
+        return;
+    }
+    e.configLida.start();
+    if (existe && !mesmaConfig(configNesteComputador(), doServidor))
+        salvarConfigNesteComputador(doServidor);
+}
+
+// The connection knows nothing of consultations or settings: it tells the door when it enters the server and
+// when a list read before no longer holds.
+const bool g_ouvindo = [] {
+    ArquivoCompartilhado::Ouvinte ouvinte;
+    ouvinte.entrou = combinarConfig;
+    ouvinte.listaInvalida = [] { ++estado().geracao; };
+    ArquivoCompartilhado::definirOuvinte(ouvinte);
+    return true;
+}();
 
 } // namespace
 
 ConsultaCredito::Config config()
 {
-    ArquivoCompartilhado::atualizarConfig();
+    atualizarConfig();
     return configNesteComputador();
 }
 
@@ -69,28 +95,12 @@ bool salvarConfig(const ConsultaCredito::Config &config, QString *erro)
                                        "todos os balcões e só podem ser trocadas com ele no ar.");
             return false;
         }
-        if (!ConsultasServidor::salvarConfig(ArquivoCompartilhado::servidor(), config, erro)) {
+        if (!LinhasConsulta::salvarConfig(ArquivoCompartilhado::servidor(), config, erro)) {
             ArquivoCompartilhado::falhou(QSqlError());
             return false;
         }
     }
     return salvarConfigNesteComputador(config, erro);
-}
-
-bool lerConfig(QSqlDatabase db, ConsultaCredito::Config *config, bool *existe)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT operador, produto_pf, produto_pj, ambiente FROM credito_config WHERE id = 1")))
-        return false;
-    *existe = q.next();
-    if (*existe) {
-        config->operador = q.value(0).toString();
-        config->produtoPf = q.value(1).toString();
-        config->produtoPj = q.value(2).toString();
-        config->ambiente = q.value(3).toString() == QLatin1String("treinamento") ? QStringLiteral("treinamento")
-                                                                                : QStringLiteral("producao");
-    }
-    return true;
 }
 
 ConsultaCredito::Config configNesteComputador()
@@ -100,29 +110,19 @@ ConsultaCredito::Config configNesteComputador()
     c.produtoPf = QStringLiteral("");
     c.produtoPj = QStringLiteral("");
     bool existe = false;
-    lerConfig(QSqlDatabase::database(), &c, &existe);
+    ConsultasLocal::lerConfig(&c, &existe);
     return c;
 }
 
 bool salvarConfigNesteComputador(const ConsultaCredito::Config &config, QString *erro)
 {
-    QSqlQuery q;
-    const bool preparada = q.prepare(QStringLiteral(
-        "INSERT INTO credito_config (id, operador, produto_pf, produto_pj, ambiente, alterado_em) "
-        "VALUES (1, ?, ?, ?, ?, datetime('now','localtime')) "
-        "ON CONFLICT(id) DO UPDATE SET operador = excluded.operador, produto_pf = excluded.produto_pf, "
-        "produto_pj = excluded.produto_pj, ambiente = excluded.ambiente, alterado_em = excluded.alterado_em"));
-    q.addBindValue(texto(config.operador.trimmed()));
-    q.addBindValue(texto(config.produtoPf.trimmed()));
-    q.addBindValue(texto(config.produtoPj.trimmed()));
-    q.addBindValue(texto(config.ambiente));
-    // A failed prepare keeps the database's own reason; exec would replace it with a parameter-count one.
-    if (!preparada || !q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
-        return false;
-    }
-    return true;
+    return ConsultasLocal::salvarConfig(config, erro);
+}
+
+void definirIntervaloDaConfig(int ms)
+{
+    estado().intervaloDaConfig = qMax(0, ms);
+    estado().configLida.invalidate();
 }
 
 qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &resposta, QString *erro)
@@ -132,36 +132,17 @@ qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &respo
     // The consultation and its place on the way to the server are written together.
     if (compartilhado)
         db.transaction();
-    QSqlQuery q;
-    const bool preparada = q.prepare(QStringLiteral(
-        "INSERT INTO consultas (nome, documento, tipo, produto, ambiente, protocolo, restricao, "
-        "autorizacao_data, autorizacao_forma, usuario, consultado_em, resposta_gz_b64) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(texto(consulta.nome.trimmed()));
-    q.addBindValue(texto(consulta.documento));
-    q.addBindValue(texto(consulta.tipo));
-    q.addBindValue(texto(consulta.produto));
-    q.addBindValue(texto(consulta.ambiente));
-    q.addBindValue(texto(consulta.protocolo));
-    q.addBindValue(consulta.restricao ? 1 : 0);
-    q.addBindValue(texto(consulta.autorizacaoData));
-    q.addBindValue(texto(consulta.autorizacaoForma));
-    q.addBindValue(texto(consulta.usuario));
-    q.addBindValue(texto(consulta.consultadoEm));
-    q.addBindValue(codificarResposta(resposta));
-    if (!preparada || !q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
+    const qint64 id = ConsultasLocal::gravar(consulta, resposta, erro);
+    if (id == 0) {
         if (compartilhado)
             db.rollback();
         return 0;
     }
-    const qint64 id = q.lastInsertId().toLongLong();
     if (!compartilhado)
         return id;
     QString semFila;
     // A paid consultation is kept even then; it is offered for sending at the next connection.
-    if (!FilaDeEnvio::incluir(id, ArquivoCompartilhado::nomeDoBalcao(ArquivoCompartilhado::configuracao()), &semFila))
+    if (!FilaDeEnvio::incluir(id, ArquivoConfiguracao::nomeDoBalcao(ArquivoCompartilhado::configuracao()), &semFila))
         qWarning().noquote() << "[Arquivo] consulta" << id << "fora da fila de envio:" << semFila;
     if (!db.commit()) {
         if (erro)
@@ -169,14 +150,18 @@ qint64 gravar(const ConsultaCredito::Consulta &consulta, const QByteArray &respo
         db.rollback();
         return 0;
     }
-    ArquivoCompartilhado::gravada(id);
+    const quint64 antes = estado().geracao;
+    const EnvioArquivo::Resultado r = ArquivoCompartilhado::gravada();
+    // Only this one went, before any list showed it waiting: a read of the new rows finds it on the server.
+    if (r.ok && r.enviadas == 1 && estado().geracao == antes + 1 && FilaDeEnvio::esperando() == 0)
+        estado().geracao = antes;
     return id;
 }
 
 ConsultaCredito::Consulta carregar(qint64 id, QByteArray *resposta)
 {
+    ConsultaCredito::Consulta c;
     if (ArquivoCompartilhado::ehDoServidor(id)) {
-        ConsultaCredito::Consulta c;
         if (!ArquivoCompartilhado::noAr())
             return c;
         QByteArray lida;
@@ -188,43 +173,19 @@ ConsultaCredito::Consulta carregar(qint64 id, QByteArray *resposta)
             *resposta = lida;
         return c;
     }
-    QSqlQuery q;
-    q.prepare(QStringLiteral("SELECT %1, resposta_gz_b64 FROM consultas WHERE id = ?").arg(kColunas));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    if (!ConsultasLocal::carregar(id, &c, resposta))
         return ConsultaCredito::Consulta();
-    if (resposta)
-        *resposta = decodificarResposta(q.value(12).toString());
-    return consultaDaLinha(q);
+    return c;
 }
 
 QList<ConsultaCredito::Consulta> lista(const QString &busca)
 {
-    const QString termo = busca.trimmed();
-    QString digitos;
-    for (const QChar ch : termo) {
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            digitos.append(ch);
-    }
+    return ConsultasLocal::lista(busca);
+}
 
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    if (termo.isEmpty()) {
-        q.prepare(QStringLiteral("SELECT %1 FROM consultas ORDER BY consultado_em DESC, id DESC").arg(kColunas));
-    } else {
-        q.prepare(QStringLiteral("SELECT %1 FROM consultas WHERE LOWER(nome) LIKE ? OR (? <> '' AND documento LIKE ?) "
-                                 "ORDER BY consultado_em DESC, id DESC")
-                      .arg(kColunas));
-        q.addBindValue(QStringLiteral("%") + termo.toLower() + QStringLiteral("%"));
-        q.addBindValue(texto(digitos));
-        q.addBindValue(QStringLiteral("%") + digitos + QStringLiteral("%"));
-    }
-    QList<ConsultaCredito::Consulta> lista;
-    if (!q.exec())
-        return lista;
-    while (q.next())
-        lista.append(consultaDaLinha(q));
-    return lista;
+quint64 geracaoDaLista()
+{
+    return estado().geracao;
 }
 
 } // namespace Consultas

@@ -1,5 +1,8 @@
-#include "arquivo/consultas_lista.h"
+// The door's light reads: what the history lists and what the consult screen checks before a new, paid
+// query. Neither reads the stored answers.
+#include "arquivo/consultas.h"
 
+#include "arquivo/consultas_local.h"
 #include "compartilhado/arquivo_compartilhado.h"
 #include "compartilhado/consultas_servidor.h"
 #include "compartilhado/fila_de_envio.h"
@@ -70,29 +73,12 @@ bool lerDoServidor(qint64 depoisDoId, const std::function<void(const Resumo &)> 
 
 QString sqlResumos(bool soNovas)
 {
-    // Every row in the order of idx_consultas_lista, so SQLite reads that index alone, backwards;
-    // the new rows alone straight by their ids.
-    const QString colunas = QStringLiteral(
-        "SELECT id, consultado_em, nome, documento, protocolo, restricao, ambiente = 'producao' FROM consultas ");
-    return colunas + (soNovas ? QStringLiteral("WHERE id > ? ORDER BY id DESC")
-                              : QStringLiteral("ORDER BY consultado_em DESC, id DESC"));
-}
-
-QString sqlAnteriorEsperando()
-{
-    // Of this computer's consultations only those the server does not have yet.
-    return QStringLiteral(
-        "SELECT c.id, c.consultado_em, c.protocolo FROM arquivo_envios e JOIN consultas c ON c.id = e.consulta_id "
-        "WHERE e.enviada = 0 AND c.documento = ? AND c.ambiente = ? AND c.consultado_em >= ? "
-        "ORDER BY c.consultado_em DESC, c.id DESC LIMIT 1");
+    return LinhasConsulta::sqlResumos(soNovas);
 }
 
 QString sqlAnterior()
 {
-    return QStringLiteral(
-        "SELECT id, consultado_em, protocolo FROM consultas "
-        "WHERE documento = ? AND ambiente = ? AND consultado_em >= ? "
-        "ORDER BY consultado_em DESC, id DESC LIMIT 1");
+    return LinhasConsulta::sqlAnterior();
 }
 
 bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &porLinha)
@@ -100,44 +86,7 @@ bool lerResumos(qint64 depoisDoId, const std::function<void(const Resumo &)> &po
     ++g_leituras;
     if (ArquivoCompartilhado::noAr())
         return lerDoServidor(depoisDoId, porLinha);
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    q.prepare(sqlResumos(depoisDoId > 0));
-    if (depoisDoId > 0)
-        q.addBindValue(depoisDoId);
-    if (!q.exec())
-        return false;
-    return entregarResumos(q, 0, porLinha);
-}
-
-bool entregarResumos(QSqlQuery &q, qint64 baseDoId, const std::function<void(const Resumo &)> &porLinha)
-{
-    QVariant valores[4];
-    QString reservas[4];
-    Resumo r;
-    QStringView *textos[] = {&r.consultadoEm, &r.nome, &r.documento, &r.protocolo};
-    while (q.next()) {
-        r.id = baseDoId + q.value(0).toLongLong();
-        // The driver's own strings, seen in place; a NULL or another type is converted.
-        for (int i = 0; i < 4; ++i) {
-            valores[i] = q.value(i + 1);
-            if (valores[i].typeId() == QMetaType::QString) {
-                *textos[i] = *static_cast<const QString *>(valores[i].constData());
-            } else {
-                reservas[i] = valores[i].toString();
-                *textos[i] = reservas[i];
-            }
-        }
-        r.restricao = q.value(5).toLongLong() == 1;
-        r.producao = q.value(6).toLongLong() == 1;
-        porLinha(r);
-    }
-    return !q.lastError().isValid();
-}
-
-quint64 geracaoDaLista()
-{
-    return ArquivoCompartilhado::geracao();
+    return ConsultasLocal::lerResumos(depoisDoId, porLinha);
 }
 
 qint64 maiorId()
@@ -148,10 +97,7 @@ qint64 maiorId()
             return id + FilaDeEnvio::esperando();
         ArquivoCompartilhado::falhou(QSqlError());
     }
-    QSqlQuery q;
-    if (q.exec(QStringLiteral("SELECT MAX(id) FROM consultas")) && q.next())
-        return q.value(0).toLongLong();
-    return 0;
+    return ConsultasLocal::maiorId();
 }
 
 int leiturasDaLista()
@@ -161,7 +107,6 @@ int leiturasDaLista()
 
 Anterior anteriorDesde(const QString &documento, const QString &ambiente, const QString &desde)
 {
-    Anterior a;
     // Another counter's consultation counts as much as this one's.
     Anterior doServidor;
     const bool noServidor = ArquivoCompartilhado::noAr()
@@ -169,16 +114,7 @@ Anterior anteriorDesde(const QString &documento, const QString &ambiente, const 
                                                              desde, &doServidor);
     if (ArquivoCompartilhado::noAr() && !noServidor)
         ArquivoCompartilhado::falhou(QSqlError());
-    QSqlQuery q;
-    q.prepare(noServidor ? sqlAnteriorEsperando() : sqlAnterior());
-    q.addBindValue(documento);
-    q.addBindValue(ambiente);
-    q.addBindValue(desde);
-    if (q.exec() && q.next()) {
-        a.id = q.value(0).toLongLong();
-        a.consultadoEm = q.value(1).toString();
-        a.protocolo = q.value(2).toString();
-    }
+    const Anterior a = ConsultasLocal::anteriorDesde(documento, ambiente, desde, noServidor);
     if (doServidor.id != 0 && (a.id == 0 || doServidor.consultadoEm >= a.consultadoEm))
         return doServidor;
     return a;

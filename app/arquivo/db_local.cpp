@@ -2,6 +2,7 @@
 
 #include "compartilhado/fila_de_envio.h"
 #include "base/troca_arquivo.h"
+#include "formato/tabela_consultas.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,40 +21,12 @@ namespace DbLocal {
 
 namespace {
 
-const char *const kEsquema[] = {
+const char *const kConfiguracoes =
     "CREATE TABLE IF NOT EXISTS cfg_app ("
     " chave TEXT PRIMARY KEY,"
-    " valor TEXT)",
-    "CREATE TABLE IF NOT EXISTS credito_config ("
-    " id INTEGER PRIMARY KEY CHECK (id = 1),"
-    " operador TEXT NOT NULL DEFAULT '',"
-    " produto_pf TEXT NOT NULL DEFAULT '',"
-    " produto_pj TEXT NOT NULL DEFAULT '',"
-    " ambiente TEXT NOT NULL DEFAULT 'producao',"
-    " alterado_em TEXT)",
-    "CREATE TABLE IF NOT EXISTS consultas ("
-    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " nome TEXT NOT NULL DEFAULT '',"
-    " documento TEXT NOT NULL DEFAULT '',"
-    " tipo TEXT NOT NULL DEFAULT 'F',"
-    " produto TEXT DEFAULT '',"
-    " ambiente TEXT DEFAULT 'producao',"
-    " protocolo TEXT DEFAULT '',"
-    " restricao INTEGER NOT NULL DEFAULT 0,"
-    " autorizacao_data TEXT DEFAULT '',"
-    " autorizacao_forma TEXT DEFAULT '',"
-    " usuario TEXT DEFAULT '',"
-    " consultado_em TEXT NOT NULL,"
-    " resposta_gz_b64 TEXT DEFAULT '')",
-    "CREATE INDEX IF NOT EXISTS idx_consultas_documento ON consultas (documento)",
-    "CREATE INDEX IF NOT EXISTS idx_consultas_data ON consultas (consultado_em)",
-};
+    " valor TEXT)";
 
-// The history's list reads this index alone, never the rows with their stored answers. Older files
-// get it at their next start; without it the list still works, only slower.
-const char *const kIndiceDaLista =
-    "CREATE INDEX IF NOT EXISTS idx_consultas_lista"
-    " ON consultas (consultado_em, id, nome, documento, restricao, protocolo, ambiente)";
+const TabelaConsultas::Dialeto kDialeto = TabelaConsultas::Dialeto::Sqlite;
 
 void preencher(QString *erro, const QString &texto)
 {
@@ -122,16 +95,21 @@ bool inicializar(QString *erro)
         QSqlQuery wal(db);
         wal.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     }
-    for (const char *sql : kEsquema) {
+    const QList<TabelaConsultas::Indice> indices = TabelaConsultas::indices(kDialeto);
+    const QStringList esquema = {QString::fromLatin1(kConfiguracoes), TabelaConsultas::criarConfig(kDialeto),
+                                 TabelaConsultas::criarConsultas(kDialeto), indices.at(0).sql, indices.at(1).sql};
+    for (const QString &sql : esquema) {
         QSqlQuery q(db);
-        if (!q.exec(QString::fromLatin1(sql))) {
+        if (!q.exec(sql)) {
             preencher(erro, q.lastError().text());
             return false;
         }
     }
     {
+        // The history's list reads this index alone, never the rows with their stored answers. Older files
+        // get it at their next start; without it the list still works, only slower.
         QSqlQuery q(db);
-        if (!q.exec(QString::fromLatin1(kIndiceDaLista)))
+        if (!q.exec(indices.at(2).sql))
             qWarning().noquote() << "[Banco] índice da lista:" << q.lastError().text();
     }
     // Only the shared archive needs it; without it the consultations stay here and nothing else changes.

@@ -1,6 +1,6 @@
 #include "cadastro/api_http.h"
 
-#include "cadastro/ativacao.h"
+#include "cadastro/instalacao.h"
 #include "base/cfg_app.h"
 #include "base/cofre.h"
 #include "base/enderecos.h"
@@ -164,7 +164,7 @@ QNetworkRequest montarPedido(const QString &caminho, const QString &token, bool 
     QNetworkRequest pedido(QUrl(urlBase() + caminho, QUrl::TolerantMode));
     if (!token.isEmpty())
         pedido.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toUtf8());
-    pedido.setRawHeader(QByteArrayLiteral("X-Instalacao"), Ativacao::instalacaoId().toLatin1());
+    pedido.setRawHeader(QByteArrayLiteral("X-Instalacao"), Instalacao::id().toLatin1());
     pedido.setTransferTimeout(limiteMs());
     // A redirect would take the token and the installation id to wherever it points: never follow one.
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

@@ -2,16 +2,15 @@
 
 #include "cadastro/api_http.h"
 #include "cadastro/ativacao_regras.h"
+#include "cadastro/instalacao.h"
 #include "base/cfg_app.h"
 
 #include <QRandomGenerator>
-#include <QUuid>
 
 namespace Ativacao {
 
 namespace {
 
-const QString kInstalacao = QStringLiteral("instalacao_id");
 const QString kSistema = QStringLiteral("id_sistema");
 const QString kConfirmado = QStringLiteral("email_confirmado");
 
@@ -58,12 +57,7 @@ void gravarEmailConfirmado(bool confirmado)
 
 QString instalacaoId()
 {
-    const QString guardado = CfgApp::valor(kInstalacao).trimmed().toLower();
-    if (!QUuid::fromString(guardado).isNull())
-        return guardado;
-    const QString novo = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    CfgApp::salvar(kInstalacao, novo);
-    return novo;
+    return Instalacao::id();
 }
 
 QString idSistema()

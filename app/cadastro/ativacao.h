@@ -1,26 +1,17 @@
 #pragma once
 
-#include <QMap>
+#include "cadastro/ativacao_tipos.h"
+
 #include <QString>
 
 #include <functional>
 
 class QNetworkAccessManager;
-class QWidget;
 
 // The installation's identity and its optional registration with the maker's service, kept in
 // the settings store; the e-mail confirmation that follows it.
 namespace Ativacao {
 
-struct Cadastro {
-    QString nome;
-    QString email;
-    QString cidade;
-    QString uf;
-};
-
-// Field key -> server's message for it (sorted by key).
-using ErrosDeCampo = QMap<QString, QString>;
 using AoAtivar = std::function<void(bool ok, const QString &mensagem, const ErrosDeCampo &campos)>;
 using AoEnviar = std::function<void(bool ok, const QString &mensagem)>;
 using AoConsultarEmail = std::function<void(bool confirmado)>;
@@ -33,7 +24,7 @@ bool emailConfirmado();
 bool emailPendente();
 void gravarEmailConfirmado(bool confirmado);
 
-// Created and stored on first use.
+// Created and stored on first use (Instalacao::id).
 QString instalacaoId();
 QString idSistema();
 
@@ -48,8 +39,5 @@ ErrosDeCampo faltaParaCadastrar(const Cadastro &cadastro);
 // Asks the service whether the e-mail is confirmed and stores the answer; the callback gets the
 // stored flag, updated or not.
 void consultarEmail(QNetworkAccessManager *rede, AoConsultarEmail aoTerminar = {});
-// The modal confirmation dialog; true when the confirmation arrived while it was open.
-// `corrigir` (optional) tells whether the user asked to correct the address.
-bool abrirConfirmacaoEmail(QWidget *pai, bool *corrigir = nullptr);
 
 } // namespace Ativacao

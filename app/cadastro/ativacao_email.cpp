@@ -1,7 +1,6 @@
 #include "cadastro/ativacao.h"
 
 #include "cadastro/api_http.h"
-#include "cadastro/confirmacao_email_dialog.h"
 #include "cadastro/confirmacao_email_regras.h"
 
 namespace Ativacao {
@@ -15,16 +14,6 @@ void consultarEmail(QNetworkAccessManager *rede, AoConsultarEmail aoTerminar)
         if (aoTerminar)
             aoTerminar(emailConfirmado());
     });
-}
-
-bool abrirConfirmacaoEmail(QWidget *pai, bool *corrigir)
-{
-    ConfirmacaoEmailDialog dialogo(pai);
-    dialogo.comecar();
-    dialogo.exec();
-    if (corrigir)
-        *corrigir = dialogo.corrigir();
-    return dialogo.confirmado();
 }
 
 } // namespace Ativacao

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cadastro/ativacao.h"
+#include "cadastro/ativacao_tipos.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -112,6 +112,16 @@ void ConfirmacaoEmailDialog::ajustar()
         resize(largura, qMax(height(), altura));
 }
 
+bool ConfirmacaoEmailDialog::abrir(QWidget *pai, bool *corrigir)
+{
+    ConfirmacaoEmailDialog dialogo(pai);
+    dialogo.comecar();
+    dialogo.exec();
+    if (corrigir)
+        *corrigir = dialogo.corrigir();
+    return dialogo.confirmado();
+}
+
 void ConfirmacaoEmailDialog::comecar()
 {
     situacao_->setStyleSheet(ConfirmacaoEmail::estilo(Tom::Ambar));

@@ -20,6 +20,10 @@ class ConfirmacaoEmailDialog : public QDialog
 public:
     explicit ConfirmacaoEmailDialog(QWidget *parent = nullptr);
 
+    // The modal dialog, started and run; true when the confirmation arrived while it was open.
+    // `corrigir` (optional) tells whether the user asked to correct the address.
+    static bool abrir(QWidget *pai, bool *corrigir = nullptr);
+
     // First status request and the periodic ones; call before exec().
     void comecar();
     bool confirmado() const { return confirmado_; }

@@ -1,6 +1,7 @@
 // The screen's requests to the service: the first registration, the save of an edit, and the
 // confirmation sequence that may follow either.
 #include "cadastro/meu_cadastro_view.h"
+#include "cadastro/confirmacao_email_dialog.h"
 
 #include "cadastro/meu_cadastro_regras.h"
 
@@ -90,7 +91,7 @@ void MeuCadastroView::salvar()
 void MeuCadastroView::confirmarEmail()
 {
     bool corrigir = false;
-    Ativacao::abrirConfirmacaoEmail(this, &corrigir);
+    ConfirmacaoEmailDialog::abrir(this, &corrigir);
     carregar();
     Q_EMIT cadastroMudou();
     if (corrigir) {

@@ -2,14 +2,11 @@
 
 #include "base/cfg_app.h"
 #include "base/cofre.h"
-#include "arquivo/consultas.h"
-#include "compartilhado/consultas_servidor.h"
 #include "compartilhado/fila_de_envio.h"
 #include "compartilhado/servidor_arquivo.h"
 #include "compartilhado/servidor_esquema.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -20,20 +17,24 @@ namespace {
 const QString kConexao = QStringLiteral("tarvela_arquivo_compartilhado");
 
 struct Estado {
-    Configuracao config;
+    ArquivoConfiguracao::Configuracao config;
     Situacao situacao = Situacao::Desligado;
     QString motivo;
     QString senha;
     QString semCofre;  // why the store gave no password at start-up
-    quint64 geracao = 0;
-    QElapsedTimer configLida;
-    int intervaloDaConfig = 2000;
+    Ouvinte ouvinte;
 };
 
 Estado &estado()
 {
     static Estado e;
     return e;
+}
+
+void invalidarLista()
+{
+    if (estado().ouvinte.listaInvalida)
+        estado().ouvinte.listaInvalida();
 }
 
 // `avisarLista` false: the caller announces the new list itself, once.
@@ -50,7 +51,7 @@ void mudar(Situacao nova, const QString &motivo = QString(), bool avisarLista = 
         return;
     }
     // Another source for the history: whatever it listed is read again.
-    ++e.geracao;
+    invalidarLista();
     if (nova == Situacao::ForaDoAr)
         qWarning().noquote() << "[Arquivo] fora do ar:" << motivo;
     else if (nova == Situacao::NoAr)
@@ -87,23 +88,6 @@ void conferirIdentidade()
     CfgApp::salvar(chave, identidade);
 }
 
-// The first counter that connects brings its settings; from then on the server's are everyone's.
-void combinarConfig()
-{
-    ConsultaCredito::Config doServidor;
-    bool existe = false;
-    if (!Consultas::lerConfig(servidor(), &doServidor, &existe))
-        return;
-    if (existe) {
-        Consultas::salvarConfigNesteComputador(doServidor);
-    } else {
-        const ConsultaCredito::Config daqui = Consultas::configNesteComputador();
-        if (!daqui.operador.isEmpty() || !daqui.produtoPf.isEmpty() || !daqui.produtoPj.isEmpty())
-            ConsultasServidor::salvarConfig(servidor(), daqui, nullptr);
-    }
-    estado().configLida.start();
-}
-
 } // namespace
 
 Avisos *avisos()
@@ -116,13 +100,13 @@ void iniciar()
 {
     Estado &e = estado();
     ServidorArquivo::fechar(kConexao);
-    e.config = lerConfiguracao();
+    e.config = ArquivoConfiguracao::lerConfiguracao();
     e.senha.clear();
     e.semCofre.clear();
     if (e.config.ligado) {
         QString senha;
         QString erro;
-        const Cofre::Resultado r = Cofre::ler(QLatin1String(kNomeDaSenha), &senha, &erro);
+        const Cofre::Resultado r = Cofre::ler(QLatin1String(ArquivoConfiguracao::kNomeDaSenha), &senha, &erro);
         if (r == Cofre::Resultado::Ok && !senha.isEmpty())
             e.senha = senha;
         else
@@ -133,21 +117,21 @@ void iniciar()
     }
     e.situacao = semServidor();
     e.motivo.clear();
-    ++e.geracao;
+    invalidarLista();
 }
 
-const Configuracao &configuracao()
+const ArquivoConfiguracao::Configuracao &configuracao()
 {
     return estado().config;
 }
 
-void reconfigurar(const Configuracao &c)
+void reconfigurar(const ArquivoConfiguracao::Configuracao &c)
 {
     Estado &e = estado();
     ServidorArquivo::fechar(kConexao);
     e.config = c;
     mudar(semServidor(), QString(), false);
-    ++e.geracao;
+    invalidarLista();
     Q_EMIT avisos()->configuracaoMudou();
     Q_EMIT avisos()->listaMudou();
 }
@@ -193,7 +177,7 @@ bool guardarSenha(const QString &senha, QString *motivo)
 {
     definirSenha(senha);
     QString erro;
-    if (Cofre::guardar(QLatin1String(kNomeDaSenha), senha, &erro) == Cofre::Resultado::Ok) {
+    if (Cofre::guardar(QLatin1String(ArquivoConfiguracao::kNomeDaSenha), senha, &erro) == Cofre::Resultado::Ok) {
         estado().semCofre.clear();
         return true;
     }
@@ -221,7 +205,7 @@ bool conectar(bool sondar)
         return false;
     }
     ServidorArquivo::fechar(kConexao);
-    ServidorArquivo::Diagnostico d;
+    ServidorFalhas::Diagnostico d;
     if (!ServidorArquivo::abrir(kConexao, e.config, e.senha, sondar, &d)
         || !ServidorEsquema::preparar(QSqlDatabase::database(kConexao, false), e.config, false, &d)) {
         ServidorArquivo::fechar(kConexao);
@@ -229,7 +213,8 @@ bool conectar(bool sondar)
         return false;
     }
     conferirIdentidade();
-    combinarConfig();
+    if (e.ouvinte.entrou)
+        e.ouvinte.entrou(servidor());
     mudar(Situacao::NoAr);
     return true;
 }
@@ -279,7 +264,7 @@ EnvioArquivo::Resultado enviarEsperando(int maximo)
     r = EnvioArquivo::enviar(servidor(), maximo);
     if (r.enviadas > 0) {
         // Rows listed as waiting are on the server now, under other ids.
-        ++estado().geracao;
+        invalidarLista();
         Q_EMIT avisos()->situacaoMudou();
     }
     if (!r.ok) {
@@ -289,18 +274,13 @@ EnvioArquivo::Resultado enviarEsperando(int maximo)
     return r;
 }
 
-void gravada(qint64 consultaId)
+EnvioArquivo::Resultado gravada()
 {
     if (!noAr()) {
         Q_EMIT avisos()->situacaoMudou();
-        return;
+        return EnvioArquivo::Resultado();
     }
-    const quint64 antes = estado().geracao;
-    const EnvioArquivo::Resultado r = enviarEsperando();
-    // Only this one went, before any list showed it waiting: a read of the new rows finds it on the server.
-    if (r.ok && r.enviadas == 1 && estado().geracao == antes + 1 && FilaDeEnvio::esperando() == 0)
-        estado().geracao = antes;
-    Q_UNUSED(consultaId);
+    return enviarEsperando();
 }
 
 int esperando()
@@ -308,35 +288,9 @@ int esperando()
     return FilaDeEnvio::esperando();
 }
 
-quint64 geracao()
+void definirOuvinte(const Ouvinte &ouvinte)
 {
-    return estado().geracao;
-}
-
-void atualizarConfig()
-{
-    Estado &e = estado();
-    if (!noAr() || (e.configLida.isValid() && e.configLida.elapsed() < e.intervaloDaConfig))
-        return;
-    ConsultaCredito::Config doServidor;
-    bool existe = false;
-    if (!Consultas::lerConfig(servidor(), &doServidor, &existe)) {
-        falhou(QSqlError());
-        return;
-    }
-    e.configLida.start();
-    if (existe) {
-        const ConsultaCredito::Config daqui = Consultas::configNesteComputador();
-        if (daqui.operador != doServidor.operador || daqui.produtoPf != doServidor.produtoPf
-            || daqui.produtoPj != doServidor.produtoPj || daqui.ambiente != doServidor.ambiente)
-            Consultas::salvarConfigNesteComputador(doServidor);
-    }
-}
-
-void definirIntervaloDaConfig(int ms)
-{
-    estado().intervaloDaConfig = qMax(0, ms);
-    estado().configLida.invalidate();
+    estado().ouvinte = ouvinte;
 }
 
 } // namespace ArquivoCompartilhado

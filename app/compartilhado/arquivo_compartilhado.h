@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class QSqlError;
 
 // The shared archive while the program runs: whether it is on, whether its server is reachable, the
@@ -42,9 +44,9 @@ inline bool ehDoServidor(qint64 id) { return id >= kBaseDoServidor; }
 
 // At start-up: the settings, and the password from the credential store when the archive is on.
 void iniciar();
-const Configuracao &configuracao();
+const ArquivoConfiguracao::Configuracao &configuracao();
 // After the settings screen stored new settings: leaves the server; the next attempt uses them.
-void reconfigurar(const Configuracao &c);
+void reconfigurar(const ArquivoConfiguracao::Configuracao &c);
 
 bool ligado();
 bool noAr();
@@ -74,19 +76,20 @@ QSqlDatabase servidor();
 bool falhou(const QSqlError &erro);
 
 // A consultation was just recorded in this computer's file and put on its way: sends what waits now, when the
-// server is in use.
-void gravada(qint64 consultaId);
+// server is in use (else only announces the new number waiting).
+EnvioArquivo::Resultado gravada();
 // Sends at most `maximo` waiting consultations (all with a negative number).
 EnvioArquivo::Resultado enviarEsperando(int maximo = -1);
 int esperando();
 
-// Changes whenever the history's rows may have changed other than by new ones of the server (a source
-// switched, waiting ones sent, the archive turned on or off): a list read before must then be read again.
-quint64 geracao();
-
-// The bureau settings as the server has them, copied to this computer's file; at most once per interval
-// (2000 ms unless changed), so that a keystroke's look at the settings does not always cross the network.
-void atualizarConfig();
-void definirIntervaloDaConfig(int ms);
+// What the archive's door hears from the connection, which itself knows nothing of consultations or settings.
+struct Ouvinte {
+    // Just entered the server, before anyone is told it is in use.
+    std::function<void(QSqlDatabase servidor)> entrou;
+    // The history's rows may have changed other than by new ones of the server: a source switched (the archive
+    // turned on or off, the server entered or lost, other settings), or waiting ones were sent.
+    std::function<void()> listaInvalida;
+};
+void definirOuvinte(const Ouvinte &ouvinte);
 
 } // namespace ArquivoCompartilhado

@@ -4,7 +4,7 @@
 
 #include <QSysInfo>
 
-namespace ArquivoCompartilhado {
+namespace ArquivoConfiguracao {
 
 namespace {
 
@@ -52,4 +52,4 @@ QString nomeDoBalcao(const Configuracao &c)
     return c.balcao.trimmed().isEmpty() ? nomeDoComputador() : c.balcao.trimmed();
 }
 
-} // namespace ArquivoCompartilhado
+} // namespace ArquivoConfiguracao

@@ -4,7 +4,7 @@
 
 // Where the shared archive lies: a PostgreSQL server of the shop, set on the settings screen and kept in
 // this computer's settings. The password is never here: it lives in the credential store (Cofre).
-namespace ArquivoCompartilhado {
+namespace ArquivoConfiguracao {
 
 struct Configuracao {
     bool ligado = false;
@@ -33,4 +33,4 @@ void salvarConfiguracao(const Configuracao &c);
 QString nomeDoBalcao(const Configuracao &c);
 QString nomeDoComputador();
 
-} // namespace ArquivoCompartilhado
+} // namespace ArquivoConfiguracao

@@ -1,36 +1,23 @@
 #include "compartilhado/consultas_servidor.h"
 
 #include "compartilhado/arquivo_compartilhado.h"
-#include "arquivo/consultas.h"
+#include "formato/resposta_guardada.h"
+#include "formato/tabela_consultas.h"
 
-#include <QDateTime>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace ConsultasServidor {
 
-namespace {
-
 using ArquivoCompartilhado::kBaseDoServidor;
-
-QString texto(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
-} // namespace
 
 QString sqlResumos(bool soNovas)
 {
-    const QString colunas = QStringLiteral(
-        "SELECT id, consultado_em, nome, documento, protocolo, restricao, "
-        "CASE WHEN ambiente = 'producao' THEN 1 ELSE 0 END FROM consultas ");
-    return colunas + (soNovas ? QStringLiteral("WHERE id > ? ORDER BY id DESC")
-                              : QStringLiteral("ORDER BY consultado_em DESC, id DESC"));
+    return LinhasConsulta::sqlResumos(soNovas);
 }
 
-bool lerResumos(QSqlDatabase db, qint64 depoisDoId, const std::function<void(const Consultas::Resumo &)> &porLinha)
+bool lerResumos(QSqlDatabase db, qint64 depoisDoId,
+                const std::function<void(const LinhasConsulta::Resumo &)> &porLinha)
 {
     const bool soNovas = depoisDoId > 0;
     QSqlQuery q(db);
@@ -42,7 +29,7 @@ bool lerResumos(QSqlDatabase db, qint64 depoisDoId, const std::function<void(con
         q.addBindValue(qMax(qint64(0), depoisDoId - kBaseDoServidor));
     if (!q.exec())
         return false;
-    return Consultas::entregarResumos(q, kBaseDoServidor, porLinha);
+    return LinhasConsulta::entregarResumos(q, kBaseDoServidor, porLinha);
 }
 
 bool maiorId(QSqlDatabase db, qint64 *id)
@@ -57,58 +44,32 @@ bool maiorId(QSqlDatabase db, qint64 *id)
 bool carregar(QSqlDatabase db, qint64 id, ConsultaCredito::Consulta *consulta, QByteArray *resposta)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT %1, resposta_gz_b64 FROM consultas WHERE id = ?").arg(Consultas::colunas()));
+    q.prepare(QStringLiteral("SELECT %1, resposta_gz_b64 FROM consultas WHERE id = ?")
+                  .arg(TabelaConsultas::colunasLidas()));
     q.addBindValue(id - kBaseDoServidor);
     if (!q.exec())
         return false;
     *consulta = ConsultaCredito::Consulta();
     if (!q.next())
         return true;
-    *consulta = Consultas::consultaDaLinha(q);
+    *consulta = LinhasConsulta::consultaDaLinha(q);
     consulta->id += kBaseDoServidor;
     if (resposta)
-        *resposta = Consultas::decodificarResposta(q.value(12).toString());
+        *resposta = RespostaGuardada::decodificar(q.value(12).toString());
     return true;
 }
 
 bool anteriorDesde(QSqlDatabase db, const QString &documento, const QString &ambiente, const QString &desde,
-                   Consultas::Anterior *anterior)
+                   LinhasConsulta::Anterior *anterior)
 {
     QSqlQuery q(db);
-    q.prepare(Consultas::sqlAnterior());
+    q.prepare(LinhasConsulta::sqlAnterior());
     q.addBindValue(documento);
     q.addBindValue(ambiente);
     q.addBindValue(desde);
     if (!q.exec())
         return false;
-    *anterior = Consultas::Anterior();
-    if (q.next()) {
-        anterior->id = kBaseDoServidor + q.value(0).toLongLong();
-        anterior->consultadoEm = q.value(1).toString();
-        anterior->protocolo = q.value(2).toString();
-    }
-    return true;
-}
-
-bool salvarConfig(QSqlDatabase db, const ConsultaCredito::Config &config, QString *erro)
-{
-    QSqlQuery q(db);
-    const bool preparada = q.prepare(QStringLiteral(
-        "INSERT INTO credito_config (id, operador, produto_pf, produto_pj, ambiente, alterado_em) "
-        "VALUES (1, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (id) DO UPDATE SET operador = excluded.operador, produto_pf = excluded.produto_pf, "
-        "produto_pj = excluded.produto_pj, ambiente = excluded.ambiente, alterado_em = excluded.alterado_em"));
-    q.addBindValue(texto(config.operador.trimmed()));
-    q.addBindValue(texto(config.produtoPf.trimmed()));
-    q.addBindValue(texto(config.produtoPj.trimmed()));
-    q.addBindValue(texto(config.ambiente));
-    // This computer's local time, as the local file stamps it.
-    q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    if (!preparada || !q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
-        return false;
-    }
+    *anterior = LinhasConsulta::anteriorDaConsulta(q, kBaseDoServidor);
     return true;
 }
 

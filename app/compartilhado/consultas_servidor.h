@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arquivo/consultas_lista.h"
+#include "formato/linhas_consulta.h"
 #include "spc_consulta.h"
 
 #include <QByteArray>
@@ -14,14 +14,13 @@
 namespace ConsultasServidor {
 
 // Newest first, or with `depoisDoId` (a history id) only those after it, the last one first.
-bool lerResumos(QSqlDatabase db, qint64 depoisDoId, const std::function<void(const Consultas::Resumo &)> &porLinha);
+bool lerResumos(QSqlDatabase db, qint64 depoisDoId,
+                const std::function<void(const LinhasConsulta::Resumo &)> &porLinha);
 bool maiorId(QSqlDatabase db, qint64 *id);
 // `consulta.id` is 0 when the server has no such consultation.
 bool carregar(QSqlDatabase db, qint64 id, ConsultaCredito::Consulta *consulta, QByteArray *resposta);
 bool anteriorDesde(QSqlDatabase db, const QString &documento, const QString &ambiente, const QString &desde,
-                   Consultas::Anterior *anterior);
-
-bool salvarConfig(QSqlDatabase db, const ConsultaCredito::Config &config, QString *erro);
+                   LinhasConsulta::Anterior *anterior);
 
 // The statements, for a look at their plans.
 QString sqlResumos(bool soNovas);

@@ -1,5 +1,7 @@
 #include "compartilhado/fila_de_envio.h"
 
+#include "formato/tabela_consultas.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -87,8 +89,7 @@ int foraDaFila()
 
 QString colunasDaConsulta()
 {
-    return QStringLiteral("nome, documento, tipo, produto, ambiente, protocolo, restricao, autorizacao_data, "
-                          "autorizacao_forma, usuario, consultado_em, resposta_gz_b64");
+    return TabelaConsultas::colunasGravadas();
 }
 
 QList<Envio> proximas(int limite)
@@ -147,9 +148,19 @@ bool esperarTodasDeNovo(QString *erro)
 QString sqlResumosEsperando()
 {
     return QStringLiteral(
-        "SELECT c.id, c.consultado_em, c.nome, c.documento, c.protocolo, c.restricao, c.ambiente = 'producao' "
+        "SELECT c.id, c.consultado_em, c.nome, c.documento, c.protocolo, c.restricao, "
+        "CASE WHEN c.ambiente = 'producao' THEN 1 ELSE 0 END "
         "FROM arquivo_envios e JOIN consultas c ON c.id = e.consulta_id WHERE e.enviada = 0 "
         "ORDER BY c.consultado_em DESC, c.id DESC");
+}
+
+QString sqlAnteriorEsperando()
+{
+    // Of this computer's consultations only those the server does not have yet.
+    return QStringLiteral(
+        "SELECT c.id, c.consultado_em, c.protocolo FROM arquivo_envios e JOIN consultas c ON c.id = e.consulta_id "
+        "WHERE e.enviada = 0 AND c.documento = ? AND c.ambiente = ? AND c.consultado_em >= ? "
+        "ORDER BY c.consultado_em DESC, c.id DESC LIMIT 1");
 }
 
 } // namespace FilaDeEnvio

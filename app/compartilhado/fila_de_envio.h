@@ -36,5 +36,7 @@ bool esperarTodasDeNovo(QString *erro = nullptr);
 
 // The statement listing the waiting consultations for the history (its summary columns, newest first).
 QString sqlResumosEsperando();
+// The newest waiting consultation of a document, as LinhasConsulta::sqlAnterior binds and returns it.
+QString sqlAnteriorEsperando();
 
 } // namespace FilaDeEnvio

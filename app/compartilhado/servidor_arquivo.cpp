@@ -71,12 +71,12 @@ Porta tentarPorta(const QList<QHostAddress> &enderecos, int porta, QHostAddress 
     return recusou ? Porta::Recusou : Porta::Silencio;
 }
 
-Falha falhaDaPorta(Porta p)
+ServidorFalhas::Falha falhaDaPorta(Porta p)
 {
-    return p == Porta::Recusou ? Falha::Recusou : p == Porta::Silencio ? Falha::NaoRespondeu : Falha::Nenhuma;
+    return p == Porta::Recusou ? ServidorFalhas::Falha::Recusou : p == Porta::Silencio ? ServidorFalhas::Falha::NaoRespondeu : ServidorFalhas::Falha::Nenhuma;
 }
 
-bool entrar(const QString &nome, const ArquivoCompartilhado::Configuracao &c, const QString &banco,
+bool entrar(const QString &nome, const ArquivoConfiguracao::Configuracao &c, const QString &banco,
             const QString &senha, const QHostAddress &endereco, QString *erro)
 {
     fechar(nome);
@@ -113,7 +113,7 @@ bool entrar(const QString &nome, const ArquivoCompartilhado::Configuracao &c, co
 // Whether the login works on one of the server's own databases, and if so whether `banco` exists.
 enum class Manutencao { SemAcesso, BancoExiste, BancoNaoExiste };
 
-Manutencao perguntarAoServidor(const ArquivoCompartilhado::Configuracao &c, const QString &senha,
+Manutencao perguntarAoServidor(const ArquivoConfiguracao::Configuracao &c, const QString &senha,
                                const QHostAddress &endereco)
 {
     const QString nome = QStringLiteral("tarvela_manutencao");
@@ -138,7 +138,7 @@ Manutencao perguntarAoServidor(const ArquivoCompartilhado::Configuracao &c, cons
 class Sonda : public QObject
 {
 public:
-    Sonda(const ArquivoCompartilhado::Configuracao &c, QObject *pai, std::function<void(Diagnostico)> pronto)
+    Sonda(const ArquivoConfiguracao::Configuracao &c, QObject *pai, std::function<void(ServidorFalhas::Diagnostico)> pronto)
         : QObject(pai), c_(c), pronto_(std::move(pronto))
     {
     }
@@ -151,7 +151,7 @@ public:
         } else if (literal.setAddress(c_.servidor)) {
             comEnderecos({literal});
         } else {
-            QTimer::singleShot(g_procurarMs, this, [this] { terminar(Falha::NaoEncontrado); });
+            QTimer::singleShot(g_procurarMs, this, [this] { terminar(ServidorFalhas::Falha::NaoEncontrado); });
             QHostInfo::lookupHost(c_.servidor, this, [this](const QHostInfo &info) { comEnderecos(info.addresses()); });
         }
     }
@@ -160,7 +160,7 @@ private:
     void comEnderecos(const QList<QHostAddress> &enderecos)
     {
         if (enderecos.isEmpty()) {
-            terminar(Falha::NaoEncontrado);
+            terminar(ServidorFalhas::Falha::NaoEncontrado);
             return;
         }
         enderecos_ = enderecos;
@@ -175,12 +175,12 @@ private:
             socket_ = nullptr;
         }
         if (indice_ >= enderecos_.size()) {
-            terminar(recusou_ ? Falha::Recusou : Falha::NaoRespondeu);
+            terminar(recusou_ ? ServidorFalhas::Falha::Recusou : ServidorFalhas::Falha::NaoRespondeu);
             return;
         }
         const int tentativa = ++tentativa_;
         socket_ = new QTcpSocket(this);
-        connect(socket_, &QTcpSocket::connected, this, [this] { terminar(Falha::Nenhuma); });
+        connect(socket_, &QTcpSocket::connected, this, [this] { terminar(ServidorFalhas::Falha::Nenhuma); });
         connect(socket_, &QTcpSocket::errorOccurred, this, [this, tentativa](QAbstractSocket::SocketError erro) {
             if (tentativa != tentativa_)
                 return;
@@ -197,7 +197,7 @@ private:
         socket_->connectToHost(enderecos_.at(indice_), quint16(c_.porta));
     }
 
-    void terminar(Falha falha)
+    void terminar(ServidorFalhas::Falha falha)
     {
         if (feito_)
             return;
@@ -206,11 +206,11 @@ private:
         if (socket_)
             socket_->abort();
         deleteLater();
-        pronto_(diagnostico(falha, c_));
+        pronto_(ServidorFalhas::diagnostico(falha, c_));
     }
 
-    ArquivoCompartilhado::Configuracao c_;
-    std::function<void(Diagnostico)> pronto_;
+    ArquivoConfiguracao::Configuracao c_;
+    std::function<void(ServidorFalhas::Diagnostico)> pronto_;
     QList<QHostAddress> enderecos_;
     QTcpSocket *socket_ = nullptr;
     int indice_ = 0;
@@ -232,25 +232,25 @@ void fechar(const QString &nome)
     QSqlDatabase::removeDatabase(nome);
 }
 
-bool abrir(const QString &nome, const ArquivoCompartilhado::Configuracao &c, const QString &senha, bool sondar,
-           Diagnostico *d)
+bool abrir(const QString &nome, const ArquivoConfiguracao::Configuracao &c, const QString &senha, bool sondar,
+           ServidorFalhas::Diagnostico *d)
 {
-    auto falhar = [&](Falha falha, const QString &detalhe = QString()) {
+    auto falhar = [&](ServidorFalhas::Falha falha, const QString &detalhe = QString()) {
         if (d)
-            *d = diagnostico(falha, c, detalhe);
+            *d = ServidorFalhas::diagnostico(falha, c, detalhe);
         return false;
     };
     if (!QSqlDatabase::isDriverAvailable(kDriver))
-        return falhar(Falha::SemDriver);
+        return falhar(ServidorFalhas::Falha::SemDriver);
     if (c.servidor.trimmed().isEmpty())
-        return falhar(Falha::SemEndereco);
+        return falhar(ServidorFalhas::Falha::SemEndereco);
 
     QList<QHostAddress> enderecos;
     QHostAddress endereco;
     if (sondar) {
         enderecos = procurar(c.servidor);
         if (enderecos.isEmpty())
-            return falhar(Falha::NaoEncontrado);
+            return falhar(ServidorFalhas::Falha::NaoEncontrado);
         const Porta porta = tentarPorta(enderecos, c.porta, &endereco);
         if (porta != Porta::Atendeu)
             return falhar(falhaDaPorta(porta));
@@ -266,10 +266,10 @@ bool abrir(const QString &nome, const ArquivoCompartilhado::Configuracao &c, con
             const QString codificacao = q.value(0).toString();
             q = QSqlQuery();
             fechar(nome);
-            return falhar(Falha::Codificacao, codificacao);
+            return falhar(ServidorFalhas::Falha::Codificacao, codificacao);
         }
         if (d)
-            *d = Diagnostico();
+            *d = ServidorFalhas::Diagnostico();
         return true;
     }
 
@@ -277,15 +277,15 @@ bool abrir(const QString &nome, const ArquivoCompartilhado::Configuracao &c, con
     // libpq counts its time limit in whole seconds of the clock, so it may end up to a second early;
     // its own words for it are not translated on most installations.
     if (relogio.elapsed() >= (qMax(2, g_entrarS) - 1) * 1000 - 250 || erro.contains(QLatin1String("timeout expired")))
-        return falhar(Falha::NaoRespondeu);
+        return falhar(ServidorFalhas::Falha::NaoRespondeu);
     // The file's name is the same in every language of the server's messages.
     if (erro.contains(QLatin1String("pg_hba.conf")))
-        return falhar(Falha::ComputadorNaoAutorizado);
+        return falhar(ServidorFalhas::Falha::ComputadorNaoAutorizado);
     switch (perguntarAoServidor(c, senha, endereco)) {
     case Manutencao::BancoNaoExiste:
-        return falhar(Falha::BancoNaoExiste);
+        return falhar(ServidorFalhas::Falha::BancoNaoExiste);
     case Manutencao::BancoExiste:
-        return falhar(Falha::SemPermissao, erro);
+        return falhar(ServidorFalhas::Falha::SemPermissao, erro);
     case Manutencao::SemAcesso:
         break;
     }
@@ -293,27 +293,27 @@ bool abrir(const QString &nome, const ArquivoCompartilhado::Configuracao &c, con
     if (enderecos.isEmpty())
         enderecos = procurar(c.servidor);
     if (enderecos.isEmpty())
-        return falhar(Falha::NaoEncontrado);
+        return falhar(ServidorFalhas::Falha::NaoEncontrado);
     const Porta porta = tentarPorta(enderecos, c.porta, nullptr);
     if (porta != Porta::Atendeu)
         return falhar(falhaDaPorta(porta));
     if (erro.contains(QLatin1String("FATAL")))
-        return falhar(Falha::SenhaErrada);
-    return falhar(Falha::Outra, erro);
+        return falhar(ServidorFalhas::Falha::SenhaErrada);
+    return falhar(ServidorFalhas::Falha::Outra, erro);
 }
 
-void sondar(const ArquivoCompartilhado::Configuracao &c, QObject *contexto, std::function<void(Diagnostico)> pronto)
+void sondar(const ArquivoConfiguracao::Configuracao &c, QObject *contexto, std::function<void(ServidorFalhas::Diagnostico)> pronto)
 {
     if (!QSqlDatabase::isDriverAvailable(kDriver) || c.servidor.trimmed().isEmpty()) {
-        const Falha falha = c.servidor.trimmed().isEmpty() ? Falha::SemEndereco : Falha::SemDriver;
-        const Diagnostico d = diagnostico(falha, c);
+        const ServidorFalhas::Falha falha = c.servidor.trimmed().isEmpty() ? ServidorFalhas::Falha::SemEndereco : ServidorFalhas::Falha::SemDriver;
+        const ServidorFalhas::Diagnostico d = ServidorFalhas::diagnostico(falha, c);
         QTimer::singleShot(0, contexto, [pronto, d] { pronto(d); });
         return;
     }
     (new Sonda(c, contexto, std::move(pronto)))->iniciar();
 }
 
-Teste testar(const ArquivoCompartilhado::Configuracao &c, const QString &senha)
+Teste testar(const ArquivoConfiguracao::Configuracao &c, const QString &senha)
 {
     const QString nome = QStringLiteral("tarvela_teste_da_conexao");
     Teste t;

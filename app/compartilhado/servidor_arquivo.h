@@ -17,21 +17,21 @@ namespace ServidorArquivo {
 
 // Opens the connection `nome`. With `sondar`, the name is looked up and the port tried first; without, the
 // caller did that already (`sondar` below) and only the login is left.
-bool abrir(const QString &nome, const ArquivoCompartilhado::Configuracao &c, const QString &senha, bool sondar,
-           Diagnostico *d);
+bool abrir(const QString &nome, const ArquivoConfiguracao::Configuracao &c, const QString &senha, bool sondar,
+           ServidorFalhas::Diagnostico *d);
 void fechar(const QString &nome);
 
 // The look-up and the port, without waiting: `pronto` gets an empty diagnosis when the port answered.
 // Nothing is called once `contexto` is gone.
-void sondar(const ArquivoCompartilhado::Configuracao &c, QObject *contexto, std::function<void(Diagnostico)> pronto);
+void sondar(const ArquivoConfiguracao::Configuracao &c, QObject *contexto, std::function<void(ServidorFalhas::Diagnostico)> pronto);
 
 // "Testar a conexão": a connection of its own, the tables tried in a transaction that is undone, closed at
 // the end. `consultas` is how many the server holds, -1 when its tables are not made yet.
 struct Teste {
-    Diagnostico diagnostico;
+    ServidorFalhas::Diagnostico diagnostico;
     qint64 consultas = -1;
 };
-Teste testar(const ArquivoCompartilhado::Configuracao &c, const QString &senha);
+Teste testar(const ArquivoConfiguracao::Configuracao &c, const QString &senha);
 
 // Finding the server's addresses. The system's resolver unless code puts another in place (tests, which
 // must not reach a name server).

@@ -22,8 +22,8 @@ bool lerIdentidade(QSqlDatabase db, QString *identidade);
 
 // Creates what is missing, one counter at a time, and checks that the user may read and write the tables.
 // With `soExperimentar` everything is undone at the end, so a connection test leaves nothing behind.
-bool preparar(QSqlDatabase db, const ArquivoCompartilhado::Configuracao &c, bool soExperimentar,
-              ServidorArquivo::Diagnostico *d);
+bool preparar(QSqlDatabase db, const ArquivoConfiguracao::Configuracao &c, bool soExperimentar,
+              ServidorFalhas::Diagnostico *d);
 
 // Taken by every transaction that writes consultations, and held until it ends: the ids then become
 // visible in the order they are handed out, so a counter that reads "after id N" misses none.

@@ -1,6 +1,6 @@
 #include "compartilhado/servidor_falhas.h"
 
-namespace ServidorArquivo {
+namespace ServidorFalhas {
 
 namespace {
 
@@ -14,7 +14,7 @@ QString comDetalhe(const QString &texto, const QString &detalhe)
 
 } // namespace
 
-QString mensagem(Falha falha, const ArquivoCompartilhado::Configuracao &c, const QString &detalhe)
+QString mensagem(Falha falha, const ArquivoConfiguracao::Configuracao &c, const QString &detalhe)
 {
     switch (falha) {
     case Falha::Nenhuma:
@@ -66,9 +66,9 @@ QString mensagem(Falha falha, const ArquivoCompartilhado::Configuracao &c, const
     return comDetalhe(QStringLiteral("Não foi possível usar o servidor \"%1\".").arg(c.servidor), detalhe);
 }
 
-Diagnostico diagnostico(Falha falha, const ArquivoCompartilhado::Configuracao &c, const QString &detalhe)
+Diagnostico diagnostico(Falha falha, const ArquivoConfiguracao::Configuracao &c, const QString &detalhe)
 {
     return {falha, mensagem(falha, c, detalhe)};
 }
 
-} // namespace ServidorArquivo
+} // namespace ServidorFalhas

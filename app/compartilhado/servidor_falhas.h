@@ -5,7 +5,7 @@
 #include <QString>
 
 // Why the shared archive's server could not be used, and what the user reads about it.
-namespace ServidorArquivo {
+namespace ServidorFalhas {
 
 enum class Falha {
     Nenhuma,
@@ -30,8 +30,8 @@ struct Diagnostico {
 
 // The message for a failure, naming what the user typed; `detalhe` is the server's or the driver's own text,
 // added where it helps. Never contains the password.
-QString mensagem(Falha falha, const ArquivoCompartilhado::Configuracao &c, const QString &detalhe = QString());
+QString mensagem(Falha falha, const ArquivoConfiguracao::Configuracao &c, const QString &detalhe = QString());
 
-Diagnostico diagnostico(Falha falha, const ArquivoCompartilhado::Configuracao &c, const QString &detalhe = QString());
+Diagnostico diagnostico(Falha falha, const ArquivoConfiguracao::Configuracao &c, const QString &detalhe = QString());
 
-} // namespace ServidorArquivo
+} // namespace ServidorFalhas

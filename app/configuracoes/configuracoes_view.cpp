@@ -190,7 +190,7 @@ QGroupBox *ConfiguracoesView::criarDados(QWidget *pagina)
 
 void ConfiguracoesView::mostrarOndeFicam()
 {
-    const ArquivoCompartilhado::Configuracao &c = ArquivoCompartilhado::configuracao();
+    const ArquivoConfiguracao::Configuracao &c = ArquivoCompartilhado::configuracao();
     const QString servidor = c.ligado ? QStringLiteral("%1:%2/%3").arg(c.servidor).arg(c.porta).arg(c.banco) : QString();
     ondeFicam_->setText(ConfiguracoesRegras::textoDados(DbLocal::caminhoDb(), DbLocal::pastaDeBackups(), servidor));
 }

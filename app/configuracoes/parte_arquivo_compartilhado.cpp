@@ -63,7 +63,7 @@ void ParteArquivoCompartilhado::criarCampos()
     usuario_ = campo(QStringLiteral("arquivoUsuario"), campos_, kLarguraDosCampos);
     senha_ = campoDeSenha(QStringLiteral("arquivoSenha"), campos_, kLarguraDosCampos);
     balcao_ = campo(QStringLiteral("arquivoBalcao"), campos_, kLarguraDosCampos,
-                    ArquivoCompartilhado::nomeDoComputador(), 60);
+                    ArquivoConfiguracao::nomeDoComputador(), 60);
     balcao_->setToolTip(QStringLiteral("Fica gravado com cada consulta feita neste computador"));
     testar_ = botao(QStringLiteral("Testar a conexão"), QStringLiteral("testarArquivo"), campos_, LarguraPeloTexto,
                     QStringLiteral("Tenta entrar no servidor com os dados acima, sem gravar nada"));
@@ -87,7 +87,7 @@ void ParteArquivoCompartilhado::criarCampos()
 
 void ParteArquivoCompartilhado::carregar()
 {
-    const ArquivoCompartilhado::Configuracao c = ArquivoCompartilhado::lerConfiguracao();
+    const ArquivoConfiguracao::Configuracao c = ArquivoConfiguracao::lerConfiguracao();
     ligado_->setChecked(c.ligado);
     servidor_->setText(c.servidor);
     porta_->setValue(c.porta);
@@ -123,9 +123,9 @@ void ParteArquivoCompartilhado::travar(bool travado)
     mostrarCampos();
 }
 
-ArquivoCompartilhado::Configuracao ParteArquivoCompartilhado::configuracaoDosCampos() const
+ArquivoConfiguracao::Configuracao ParteArquivoCompartilhado::configuracaoDosCampos() const
 {
-    ArquivoCompartilhado::Configuracao c;
+    ArquivoConfiguracao::Configuracao c;
     c.ligado = ligado_->isChecked();
     c.servidor = servidor_->text().trimmed();
     c.porta = porta_->value();
@@ -142,13 +142,13 @@ QString ParteArquivoCompartilhado::senhaParaUsar() const
 
 bool ParteArquivoCompartilhado::conferir()
 {
-    const ArquivoCompartilhado::Configuracao c = configuracaoDosCampos();
+    const ArquivoConfiguracao::Configuracao c = configuracaoDosCampos();
     if (!c.ligado)
         return true;
     QString falta;
     QWidget *onde = nullptr;
     if (c.servidor.isEmpty()) {
-        falta = ServidorArquivo::mensagem(ServidorArquivo::Falha::SemEndereco, c);
+        falta = ServidorFalhas::mensagem(ServidorFalhas::Falha::SemEndereco, c);
         onde = servidor_;
     } else if (c.banco.isEmpty()) {
         falta = QStringLiteral("Preencha o nome do banco de dados no servidor.");
@@ -169,15 +169,15 @@ bool ParteArquivoCompartilhado::conferir()
 
 void ParteArquivoCompartilhado::gravar()
 {
-    const ArquivoCompartilhado::Configuracao c = configuracaoDosCampos();
+    const ArquivoConfiguracao::Configuracao c = configuracaoDosCampos();
     const bool outra = c != ArquivoCompartilhado::configuracao();
     const bool desligou = !c.ligado && ArquivoCompartilhado::configuracao().ligado;
     const QString nova = senha_->text();
     senha_->clear();
-    ArquivoCompartilhado::salvarConfiguracao(c);
+    ArquivoConfiguracao::salvarConfiguracao(c);
     if (desligou) {
         // Switched off, the server's password has no business staying in the credential store.
-        Cofre::apagar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha));
+        Cofre::apagar(QLatin1String(ArquivoConfiguracao::kNomeDaSenha));
         ArquivoCompartilhado::definirSenha(QString());
     }
     if (!nova.isEmpty()) {

@@ -29,7 +29,7 @@ public:
 private:
     // What shows only while the shared archive is switched on, laid out in `campos_`.
     void criarCampos();
-    ArquivoCompartilhado::Configuracao configuracaoDosCampos() const;
+    ArquivoConfiguracao::Configuracao configuracaoDosCampos() const;
     QString senhaParaUsar() const;
     void mostrarCampos();
     void mostrarResultado(bool ok, const QString &texto);

@@ -1,7 +1,7 @@
 #include "consultar/aviso_ja_consultado.h"
 
 #include "consultar/abrir_consulta.h"
-#include "arquivo/consultas_lista.h"
+#include "arquivo/consultas.h"
 #include "consultar/ja_consultado.h"
 
 AvisoJaConsultado::AvisoJaConsultado(QWidget *parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arquivo/consultas_lista.h"
+#include "arquivo/consultas.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -33,7 +33,7 @@ bool oferecer(QWidget *pai)
         return false;
 
     QString erro;
-    if (FilaDeEnvio::incluirTodas(ArquivoCompartilhado::nomeDoBalcao(ArquivoCompartilhado::configuracao()), &erro) < 0) {
+    if (FilaDeEnvio::incluirTodas(ArquivoConfiguracao::nomeDoBalcao(ArquivoCompartilhado::configuracao()), &erro) < 0) {
         QMessageBox::warning(pai, kTitulo, QStringLiteral("Não foi possível preparar o envio:\n") + erro);
         return true;
     }

@@ -12,7 +12,7 @@ bool pedir(QWidget *pai)
     QString motivo;
     if (!ArquivoCompartilhado::precisaDaSenha(&motivo))
         return false;
-    const ArquivoCompartilhado::Configuracao &c = ArquivoCompartilhado::configuracao();
+    const ArquivoConfiguracao::Configuracao &c = ArquivoCompartilhado::configuracao();
     QInputDialog dialogo(pai);
     dialogo.setWindowTitle(QStringLiteral("Arquivo compartilhado"));
     dialogo.setLabelText(QStringLiteral("%1\nPor isso a senha não fica gravada neste computador.\n\n"

@@ -53,7 +53,7 @@ void SincroniaArquivo::tentar()
         return;
     sondando_ = true;
     QPointer<SincroniaArquivo> eu(this);
-    ServidorArquivo::sondar(ArquivoCompartilhado::configuracao(), this, [eu](const ServidorArquivo::Diagnostico &d) {
+    ServidorArquivo::sondar(ArquivoCompartilhado::configuracao(), this, [eu](const ServidorFalhas::Diagnostico &d) {
         if (!eu)
             return;
         eu->sondando_ = false;

@@ -9,7 +9,6 @@
 #include "consultar/consultar_view.h"
 #include "arquivo/consultas.h"
 #include "consultas_de_teste.h"
-#include "arquivo/consultas_lista.h"
 #include "arquivo/db_local.h"
 #include "dialogo_modal.h"
 #include "tela/gui_tema.h"

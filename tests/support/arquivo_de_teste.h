@@ -12,7 +12,7 @@
 namespace Testes {
 
 struct ArquivoDeTeste {
-    ArquivoCompartilhado::Configuracao config;
+    ArquivoConfiguracao::Configuracao config;
     QString senha;
 };
 
@@ -33,8 +33,8 @@ inline ArquivoDeTeste novoArquivo(ServidorPostgres &servidor, const QString &bal
 // does at start-up and connects. False when the connection failed.
 inline bool ligarNesteProcesso(const ArquivoDeTeste &a, CofreDeTeste &cofre)
 {
-    ArquivoCompartilhado::salvarConfiguracao(a.config);
-    cofre.colocar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha), a.senha);
+    ArquivoConfiguracao::salvarConfiguracao(a.config);
+    cofre.colocar(QLatin1String(ArquivoConfiguracao::kNomeDaSenha), a.senha);
     ArquivoCompartilhado::iniciar();
     return ArquivoCompartilhado::conectar();
 }

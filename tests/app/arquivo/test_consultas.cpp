@@ -1,3 +1,4 @@
+#include "formato/resposta_guardada.h"
 #include "arquivo/consultas.h"
 #include "arquivo/db_local.h"
 #include "pasta_programa.h"
@@ -393,7 +394,7 @@ private Q_SLOTS:
     void respostaDanificada_data()
     {
         QTest::addColumn<QString>("guardado");
-        const QString boa = Consultas::codificarResposta(QByteArray(2000, 'z') + "fim");
+        const QString boa = RespostaGuardada::codificar(QByteArray(2000, 'z') + "fim");
         QString invertida = boa;
         invertida[20] = invertida.at(20) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
         QTest::newRow("texto vazio") << QString("");
@@ -411,7 +412,7 @@ private Q_SLOTS:
             return QString::fromLatin1((b + fluxo).toBase64());
         };
         QTest::newRow("prefixo de 4 GB") << comPrefixo(0xffffffffu);
-        QTest::newRow("prefixo acima do limite") << comPrefixo(quint32(Consultas::maiorRespostaGuardada) + 1);
+        QTest::newRow("prefixo acima do limite") << comPrefixo(quint32(RespostaGuardada::kMaior) + 1);
         QTest::newRow("prefixo alem do que o zlib expande") << comPrefixo(quint32(1032 * fluxo.size() + 1));
     }
     void respostaDanificada()
@@ -431,7 +432,7 @@ private Q_SLOTS:
         const QByteArray fluxo = qCompress(QByteArray("fim"), 9).mid(4);
         QByteArray b(4, Qt::Uninitialized);
         qToBigEndian(quint32(1032 * fluxo.size()), b.data());
-        QCOMPARE(Consultas::decodificarResposta(QString::fromLatin1((b + fluxo).toBase64())), QByteArray("fim"));
+        QCOMPARE(RespostaGuardada::decodificar(QString::fromLatin1((b + fluxo).toBase64())), QByteArray("fim"));
     }
 
     void respostaNula()

@@ -1,6 +1,5 @@
 #include "arquivo/consultas.h"
 #include "consultas_de_teste.h"
-#include "arquivo/consultas_lista.h"
 #include "arquivo/db_local.h"
 #include "pasta_programa.h"
 

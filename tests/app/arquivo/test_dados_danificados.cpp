@@ -1,5 +1,6 @@
 // Damaged data never ends the program and is never touched: a stored answer whose length prefix
 // lies, and a database file that is not SQLite, cut short or read-only.
+#include "formato/resposta_guardada.h"
 #include "abertura.h"
 #include "arquivo/consultas.h"
 #include "arquivo/db_local.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<quint32>("declarado");
         QTest::newRow("4 GB") << 0xffffffffu;
-        QTest::newRow("acima do limite") << quint32(Consultas::maiorRespostaGuardada + 1);
+        QTest::newRow("acima do limite") << quint32(RespostaGuardada::kMaior + 1);
         QTest::newRow("um bit a mais") << 0x80000000u;
     }
     void respostaGuardadaDanificada()

@@ -4,6 +4,7 @@
 // be there with its raw answer byte for byte, and the day must still have a readable backup.
 //
 // The suite runs 20 kills of each kind; TARVELA_MORTES=200 (scripts/durabilidade.sh) runs the long one.
+#include "formato/resposta_guardada.h"
 #include "arquivo/consultas.h"
 #include "arquivo/db_local.h"
 #include "pasta_programa.h"
@@ -206,7 +207,7 @@ private Q_SLOTS:
                 const QByteArray coluna = q.value(2).toByteArray();
                 if (!colunas.contains(it.key())) {
                     // First sight: the answer itself, byte for byte; afterwards the stored text must not change.
-                    if (Consultas::decodificarResposta(QString::fromLatin1(coluna)) != respostaDe(it.value()))
+                    if (RespostaGuardada::decodificar(QString::fromLatin1(coluna)) != respostaDe(it.value()))
                         falhas << QStringLiteral("rodada %1: resposta da consulta %2 diferente").arg(rodada).arg(it.key());
                     colunas.insert(it.key(), coluna);
                 } else if (coluna != colunas.value(it.key())) {

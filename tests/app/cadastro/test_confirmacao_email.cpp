@@ -3,6 +3,7 @@
 #include "cadastro/api_http.h"
 #include "cadastro/ativacao.h"
 #include "cadastro/ativacao_regras.h"
+#include "cadastro/confirmacao_email_dialog.h"
 #include "cadastro_no_servico.h"
 #include "base/cfg_app.h"
 #include "cadastro/confirmacao_email_regras.h"
@@ -126,7 +127,7 @@ class TestConfirmacaoEmail : public QObject
             vigia->start(5);
             acao(d);
         });
-        saida.confirmado = Ativacao::abrirConfirmacaoEmail(nullptr, &saida.corrigir);
+        saida.confirmado = ConfirmacaoEmailDialog::abrir(nullptr, &saida.corrigir);
         delete relogio;
         return saida;
     }

@@ -1,9 +1,9 @@
+#include "formato/resposta_guardada.h"
 #include "compartilhado/arquivo_compartilhado.h"
 #include "arquivo_de_teste.h"
 #include "cofre_de_teste.h"
 #include "arquivo/consultas.h"
 #include "consultas_de_teste.h"
-#include "arquivo/consultas_lista.h"
 #include "arquivo/db_local.h"
 #include "dialogo_modal.h"
 #include "compartilhado/envio_arquivo.h"
@@ -39,7 +39,7 @@
 #include <unistd.h>
 #endif
 
-using ArquivoCompartilhado::Configuracao;
+using ArquivoConfiguracao::Configuracao;
 
 namespace {
 
@@ -96,8 +96,8 @@ int balcao(const QStringList &argumentos)
     const QString comando = argumentos.value(0);
     if (comando == QLatin1String("esperando")) {
         // Recorded with the archive on but never reached: all wait.
-        ArquivoCompartilhado::salvarConfiguracao(a.config);
-        cofre.colocar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha), a.senha);
+        ArquivoConfiguracao::salvarConfiguracao(a.config);
+        cofre.colocar(QLatin1String(ArquivoConfiguracao::kNomeDaSenha), a.senha);
         ArquivoCompartilhado::iniciar();
         for (int i = 1; i <= argumentos.value(1).toInt(); ++i)
             Testes::gravarConsulta(consulta(i), resposta(i));
@@ -166,7 +166,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         TESTES_USAR_POSTGRES(servidor_);
-        ArquivoCompartilhado::definirIntervaloDaConfig(0);
+        Consultas::definirIntervaloDaConfig(0);
     }
 
     void init()
@@ -390,7 +390,7 @@ private Q_SLOTS:
                 proprio.valor(QStringLiteral("SELECT resposta_gz_b64 FROM consultas WHERE nome = 'Cliente %1 Conceição'").arg(i),
                               a.config.banco)
                     .toString();
-            QCOMPARE(Consultas::decodificarResposta(guardada), resposta(i));
+            QCOMPARE(RespostaGuardada::decodificar(guardada), resposta(i));
         }
         // The history is the server's again.
         QTRY_COMPARE(modelo->rowCount(), 3);
@@ -407,8 +407,8 @@ private Q_SLOTS:
         QVERIFY(livre.listen(QHostAddress::LocalHost, 0));
         a.config.porta = livre.serverPort();
         livre.close();
-        ArquivoCompartilhado::salvarConfiguracao(a.config);
-        cofre_->colocar(QLatin1String(ArquivoCompartilhado::kNomeDaSenha), a.senha);
+        ArquivoConfiguracao::salvarConfiguracao(a.config);
+        cofre_->colocar(QLatin1String(ArquivoConfiguracao::kNomeDaSenha), a.senha);
         ArquivoCompartilhado::iniciar();
         MainWindow janela;
         janela.show();
@@ -421,7 +421,7 @@ private Q_SLOTS:
 
         // The right port saved in the settings: the window connects and sends without being asked.
         a.config.porta = porta;
-        ArquivoCompartilhado::salvarConfiguracao(a.config);
+        ArquivoConfiguracao::salvarConfiguracao(a.config);
         ArquivoCompartilhado::reconfigurar(a.config);
         QTRY_COMPARE(linha->text(), QStringLiteral("Arquivo compartilhado no ar"));
         QCOMPARE(contarNoServidor(a), qint64(1));
@@ -472,7 +472,7 @@ private Q_SLOTS:
             const QString guardada = servidor_.valor(
                 QStringLiteral("SELECT resposta_gz_b64 FROM consultas WHERE nome = 'Cliente %1 Conceição'").arg(i),
                 a.config.banco).toString();
-            QCOMPARE(Consultas::decodificarResposta(guardada), resposta(i));
+            QCOMPARE(RespostaGuardada::decodificar(guardada), resposta(i));
         }
         // Once more: nothing left, nothing doubled.
         s = outro.executar({QStringLiteral("enviar"), QStringLiteral("-"), QStringLiteral("0")}, amb);
@@ -559,7 +559,7 @@ private Q_SLOTS:
         // The store of init() leaves first: its end puts the system's back.
         cofre_.reset();
         cofre_ = std::make_unique<Testes::CofreDeTeste>(false);
-        ArquivoCompartilhado::salvarConfiguracao(a.config);
+        ArquivoConfiguracao::salvarConfiguracao(a.config);
         ArquivoCompartilhado::iniciar();
         QString motivo;
         QVERIFY(ArquivoCompartilhado::precisaDaSenha(&motivo));

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-using ArquivoCompartilhado::Configuracao;
-using ServidorArquivo::Falha;
+using ArquivoConfiguracao::Configuracao;
+using ServidorFalhas::Falha;
 
 namespace {
 
@@ -162,7 +162,7 @@ private Q_SLOTS:
             senha = QStringLiteral("visitante");
         } else if (caso == QLatin1String("gravar")) {
             c.banco = servidor_.criarBanco();
-            ServidorArquivo::Diagnostico d;
+            ServidorFalhas::Diagnostico d;
             QVERIFY(ServidorArquivo::abrir(QStringLiteral("admin"), c, senha, false, &d));
             QVERIFY(ServidorEsquema::preparar(QSqlDatabase::database(QStringLiteral("admin")), c, false, &d));
             ServidorArquivo::fechar(QStringLiteral("admin"));
@@ -186,9 +186,9 @@ private Q_SLOTS:
         QVERIFY2(int(t.diagnostico.falha) == falha, qPrintable(QStringLiteral("falha %1, esperada %2: %3")
                                                                   .arg(int(t.diagnostico.falha)).arg(falha)
                                                                   .arg(t.diagnostico.mensagem)));
-        const QString esperada = ServidorArquivo::mensagem(Falha(falha), c, detalhe);
+        const QString esperada = ServidorFalhas::mensagem(Falha(falha), c, detalhe);
         if (Falha(falha) == Falha::SemPermissao)
-            QVERIFY2(t.diagnostico.mensagem.startsWith(ServidorArquivo::mensagem(Falha(falha), c)),
+            QVERIFY2(t.diagnostico.mensagem.startsWith(ServidorFalhas::mensagem(Falha(falha), c)),
                      qPrintable(t.diagnostico.mensagem));
         else
             QCOMPARE(t.diagnostico.mensagem, esperada);
@@ -236,7 +236,7 @@ private Q_SLOTS:
     {
         QString senha;
         const Configuracao c = configDoDono(&senha);
-        ServidorArquivo::Diagnostico d;
+        ServidorFalhas::Diagnostico d;
         QVERIFY(ServidorArquivo::abrir(QStringLiteral("esquema"), c, senha, true, &d));
         {
             QSqlDatabase db = QSqlDatabase::database(QStringLiteral("esquema"));
@@ -294,7 +294,7 @@ private Q_SLOTS:
             for (int i = 0; i < n; ++i) {
                 balcoes.emplace_back([&, i] {
                     const QString nome = QStringLiteral("balcao_%1_%2").arg(rodada).arg(i);
-                    ServidorArquivo::Diagnostico d;
+                    ServidorFalhas::Diagnostico d;
                     if (ServidorArquivo::abrir(nome, c, senha, false, &d)) {
                         ++prontos;
                         while (prontos.load() < n)
@@ -324,7 +324,7 @@ private Q_SLOTS:
     {
         const QString banco = servidor_.criarBanco();
         Configuracao admin = config(banco, servidor_.superusuario());
-        ServidorArquivo::Diagnostico d;
+        ServidorFalhas::Diagnostico d;
         QVERIFY(ServidorArquivo::abrir(QStringLiteral("admin"), admin, servidor_.senhaDoSuperusuario(), false, &d));
         QVERIFY(ServidorEsquema::preparar(QSqlDatabase::database(QStringLiteral("admin")), admin, false, &d));
         ServidorArquivo::fechar(QStringLiteral("admin"));

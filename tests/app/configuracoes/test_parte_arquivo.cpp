@@ -23,7 +23,7 @@
 
 #include <memory>
 
-using ArquivoCompartilhado::Configuracao;
+using ArquivoConfiguracao::Configuracao;
 
 namespace {
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(achar<QLineEdit>(v, "arquivoBanco")->text(), QStringLiteral("tarvela"));
         QCOMPARE(achar<QLineEdit>(v, "arquivoUsuario")->text(), QStringLiteral("tarvela"));
         QCOMPARE(achar<QLineEdit>(v, "arquivoSenha")->echoMode(), QLineEdit::Password);
-        QCOMPARE(achar<QLineEdit>(v, "arquivoBalcao")->placeholderText(), ArquivoCompartilhado::nomeDoComputador());
+        QCOMPARE(achar<QLineEdit>(v, "arquivoBalcao")->placeholderText(), ArquivoConfiguracao::nomeDoComputador());
         // Cancelar forgets it.
         clicar(v, "cancelar");
         QVERIFY(!ligado->isChecked());
@@ -227,7 +227,7 @@ private Q_SLOTS:
               QStringLiteral("arquivo_porta=%1").arg(a.config.porta), QStringLiteral("arquivo_banco=") + a.config.banco,
               QStringLiteral("arquivo_usuario=") + a.config.usuario, QStringLiteral("balcao_nome=Caixa 2")})
             QVERIFY2(guardadas.contains(esperada), qPrintable(esperada));
-        QCOMPARE(cofre_->segredo(QLatin1String(ArquivoCompartilhado::kNomeDaSenha)), a.senha);
+        QCOMPARE(cofre_->segredo(QLatin1String(ArquivoConfiguracao::kNomeDaSenha)), a.senha);
         QCOMPARE(arquivosCom(a.senha), QStringList());
         QVERIFY(achar<QLineEdit>(v, "arquivoSenha")->text().isEmpty());
         QCOMPARE(achar<QLineEdit>(v, "arquivoSenha")->placeholderText(), QStringLiteral("guardada (digite outra para trocar)"));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(!ligado->isChecked());
         clicar(outra, "salvar");
         QVERIFY(!ArquivoCompartilhado::configuracao().ligado);
-        QVERIFY(!cofre_->tem(QLatin1String(ArquivoCompartilhado::kNomeDaSenha)));
+        QVERIFY(!cofre_->tem(QLatin1String(ArquivoConfiguracao::kNomeDaSenha)));
         QVERIFY(ArquivoCompartilhado::senha().isEmpty());
         QVERIFY(achar<QLabel>(outra, "ondeFicamOsDados")->text().contains(QStringLiteral("só neste computador")));
     }
@@ -332,11 +332,11 @@ private Q_SLOTS:
             QCOMPARE(resultado, QStringLiteral("<span style='color:#2f9e44'>%1</span>")
                                     .arg(SincroniaRegras::textoDoTesteBemSucedido(-1).toHtmlEscaped()));
         } else {
-            const ServidorArquivo::Falha falha = caso == QLatin1String("porta")   ? ServidorArquivo::Falha::Recusou
-                                               : caso == QLatin1String("senha") ? ServidorArquivo::Falha::SenhaErrada
-                                                                                  : ServidorArquivo::Falha::NaoEncontrado;
+            const ServidorFalhas::Falha falha = caso == QLatin1String("porta")   ? ServidorFalhas::Falha::Recusou
+                                               : caso == QLatin1String("senha") ? ServidorFalhas::Falha::SenhaErrada
+                                                                                  : ServidorFalhas::Falha::NaoEncontrado;
             QCOMPARE(resultado, QStringLiteral("<span style='color:#d64545'>%1</span>")
-                                    .arg(ServidorArquivo::mensagem(falha, a.config).toHtmlEscaped()));
+                                    .arg(ServidorFalhas::mensagem(falha, a.config).toHtmlEscaped()));
             QVERIFY(!resultado.contains(senha));
         }
         // A test stores nothing.

@@ -3,7 +3,6 @@
 #include "cofre_de_teste.h"
 #include "arquivo/consultas.h"
 #include "consultas_de_teste.h"
-#include "arquivo/consultas_lista.h"
 #include "arquivo/db_local.h"
 #include "historico/historico_view.h"
 #include "pasta_programa.h"
@@ -20,7 +19,7 @@
 
 #include <memory>
 
-using ArquivoCompartilhado::Configuracao;
+using ArquivoConfiguracao::Configuracao;
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "tela/colunas_tabela.h"
 #include "arquivo/consultas.h"
 #include "consultas_de_teste.h"
-#include "arquivo/consultas_lista.h"
 #include "arquivo/db_local.h"
 #include "dialogo_modal.h"
 #include "historico/historico_modelo.h"
@@ -455,13 +454,13 @@ private Q_SLOTS:
         HistoricoView tela;
         mostrar(tela);
         const int leituras = Consultas::leiturasDaLista();
-        ArquivoCompartilhado::Configuracao ligado;
+        ArquivoConfiguracao::Configuracao ligado;
         ligado.ligado = true;
         ligado.servidor = QStringLiteral("127.0.0.1");
         ArquivoCompartilhado::reconfigurar(ligado);
         QCOMPARE(ArquivoCompartilhado::situacao(), ArquivoCompartilhado::Situacao::SemSenha);
         QCOMPARE(Consultas::leiturasDaLista(), leituras + 1);
-        ArquivoCompartilhado::reconfigurar(ArquivoCompartilhado::Configuracao());
+        ArquivoCompartilhado::reconfigurar(ArquivoConfiguracao::Configuracao());
         QCOMPARE(Consultas::leiturasDaLista(), leituras + 2);
         QCOMPARE(tela.findChild<QTableView *>(QStringLiteral("tabela"))->model()->rowCount(), 1);
     }
