@@ -44,7 +44,7 @@ QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai, Opco
 QPushButton *link(const QString &texto, const QString &nome, const QString &endereco, QWidget *pai)
 {
     auto *b = botao(texto, nome, pai, LarguraPeloTexto | ForaDoEnter, endereco);
-    QObject::connect(b, &QPushButton::clicked, pai, [endereco] { QDesktopServices::openUrl(QUrl(endereco)); });
+    QObject::connect(b, &QPushButton::clicked, b, [endereco] { QDesktopServices::openUrl(QUrl(endereco)); });
     return b;
 }
 

@@ -31,6 +31,7 @@ enum OpcaoDeBotao {
 Q_DECLARE_FLAGS(OpcoesDeBotao, OpcaoDeBotao)
 Q_DECLARE_OPERATORS_FOR_FLAGS(OpcoesDeBotao)
 
+// A push button; no name and no tool tip when those are empty.
 QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai, OpcoesDeBotao opcoes = {},
                    const QString &dica = QString());
 
