@@ -2,7 +2,7 @@
 
 #include "acesso.h"
 #include "bloqueio_regras.h"
-#include "dialogo_senha.h"
+#include "desbloqueio_dialog.h"
 #include "ofuscador.h"
 
 #include <QApplication>

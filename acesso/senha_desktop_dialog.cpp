@@ -1,21 +1,25 @@
 #include "senha_desktop_dialog.h"
 
 #include "acesso.h"
+#include "disposicao.h"
+#include "kit_tela.h"
 #include "senha_regras.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace BrivelAcesso {
 
@@ -29,35 +33,10 @@ int &esperaDefinida()
     return ms;
 }
 
-QLabel *rotuloRico(const QString &texto, QWidget *pai)
+// A page's own column: no margins (the dialog has them), 10 px between its lines.
+void dispor(QWidget *pagina, No coluna)
 {
-    auto *rotulo = new QLabel(texto, pai);
-    rotulo->setTextFormat(Qt::RichText);
-    rotulo->setWordWrap(true);
-    return rotulo;
-}
-
-QPushButton *botao(const QString &texto, QWidget *pai)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setMinimumWidth(120);
-    return b;
-}
-
-QVBoxLayout *layoutDaPagina(QWidget *pagina)
-{
-    auto *layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    return layout;
-}
-
-QLineEdit *campoDeSenha(const QString &nome, QWidget *pai)
-{
-    auto *campo = new QLineEdit(pai);
-    campo->setObjectName(nome);
-    campo->setEchoMode(QLineEdit::Password);
-    return campo;
+    coluna.margens(0).espacamento(10).aplicarEm(pagina);
 }
 
 } // namespace
@@ -108,38 +87,22 @@ void SenhaDesktopDialog::montar()
     setModal(true);
     setMinimumWidth(420);
 
-    auto *layout = new QVBoxLayout(this);
     // The three pages one under the other, only the current one shown: the dialog then takes the
     // size of that page (a stacked widget keeps the height of its tallest page's wrapped texts).
     paginas_ = new QWidget(this);
     paginas_->setObjectName(QStringLiteral("paginas"));
-    auto *pilha = new QVBoxLayout(paginas_);
-    pilha->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *p : {montarPedido(), montarCodigo(), montarNovaSenha()}) {
-        pilha->addWidget(p);
+    lista_ = {montarPedido(), montarCodigo(), montarNovaSenha()};
+    Coluna{lista_.at(Pedido), lista_.at(Codigo), lista_.at(NovaSenha)}.margens(0).aplicarEm(paginas_);
+    for (QWidget *p : std::as_const(lista_))
         p->hide();
-        lista_ << p;
-    }
-    layout->addWidget(paginas_);
-
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("status"));
     // The service's words are shown as they came, never as markup.
-    status_->setTextFormat(Qt::PlainText);
-    status_->setWordWrap(true);
+    status_ = rotulo(QString(), this, QStringLiteral("status"), Qt::PlainText);
     status_->setStyleSheet(QStringLiteral("color: #C0392B;"));
     status_->hide();
-    layout->addWidget(status_);
-
-    auto *linha = new QHBoxLayout;
-    auto *cancelar = botao(QStringLiteral("Cancelar"), this);
-    cancelar->setObjectName(QStringLiteral("cancelar"));
-    cancelar->setAutoDefault(false);
+    auto *cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), this, LarguraMinima | ForaDoEnter);
     connect(cancelar, &QPushButton::clicked, this, &SenhaDesktopDialog::reject);
-    linha->addStretch();
-    linha->addWidget(cancelar);
-    layout->addLayout(linha);
 
+    Coluna{paginas_, status_, Linha{esticar(), cancelar}}.aplicarEm(this);
     irPara(Pedido, QString());
 }
 
@@ -147,13 +110,11 @@ QWidget *SenhaDesktopDialog::montarPedido()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("paginaPedido"));
-    auto *layout = layoutDaPagina(pagina);
-    layout->addWidget(rotuloRico(SenhaRegras::textoDoPedido(), pagina));
-    layout->addWidget(rotuloRico(SenhaRegras::aviso(), pagina));
-    principal_[Pedido] = botao(QStringLiteral("Enviar o código"), pagina);
+    auto *texto = rotulo(SenhaRegras::textoDoPedido(), pagina);
+    auto *aviso = rotulo(SenhaRegras::aviso(), pagina);
+    principal_[Pedido] = botao(QStringLiteral("Enviar o código"), QString(), pagina, LarguraMinima);
     connect(principal_[Pedido], &QPushButton::clicked, this, &SenhaDesktopDialog::solicitar);
-    layout->addWidget(principal_[Pedido], 0, Qt::AlignRight);
-    layout->addStretch();
+    dispor(pagina, Coluna{texto, aviso, Item(principal_[Pedido], 0, Qt::AlignRight), esticar()});
     return pagina;
 }
 
@@ -161,34 +122,20 @@ QWidget *SenhaDesktopDialog::montarCodigo()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("paginaCodigo"));
-    auto *layout = layoutDaPagina(pagina);
-    textoCodigo_ = rotuloRico(QString(), pagina);
-    textoCodigo_->setObjectName(QStringLiteral("textoCodigo"));
-    layout->addWidget(textoCodigo_);
-
-    auto *formulario = new QFormLayout;
-    codigo_ = new QLineEdit(pagina);
-    codigo_->setObjectName(QStringLiteral("codigo"));
-    codigo_->setMaxLength(6);
+    textoCodigo_ = rotulo(QString(), pagina, QStringLiteral("textoCodigo"));
+    codigo_ = campo(QStringLiteral("codigo"), pagina, 0, QStringLiteral("6 números"), 6);
     codigo_->setInputMask(QStringLiteral("999999;_"));
-    codigo_->setPlaceholderText(QStringLiteral("6 números"));
     // Six digits: a field across the whole dialog would only look empty.
     codigo_->setFixedWidth(codigo_->fontMetrics().horizontalAdvance(QStringLiteral("6 números")) + 28);
-    formulario->addRow(QStringLiteral("Código:"), codigo_);
-    layout->addLayout(formulario);
-
     // Enter in the code field reaches the default button; a handler of its own would send twice.
-    auto *botoes = new QHBoxLayout;
-    auto *novo = botao(QStringLiteral("Enviar um código novo"), pagina);
-    novo->setAutoDefault(false);
+    auto *novo = botao(QStringLiteral("Enviar um código novo"), QString(), pagina, LarguraMinima | ForaDoEnter);
     connect(novo, &QPushButton::clicked, this, &SenhaDesktopDialog::solicitar);
-    principal_[Codigo] = botao(QStringLiteral("Confirmar o código"), pagina);
+    principal_[Codigo] = botao(QStringLiteral("Confirmar o código"), QString(), pagina, LarguraMinima);
     connect(principal_[Codigo], &QPushButton::clicked, this, &SenhaDesktopDialog::confirmar);
-    botoes->addWidget(novo);
-    botoes->addStretch();
-    botoes->addWidget(principal_[Codigo]);
-    layout->addLayout(botoes);
-    layout->addStretch();
+    dispor(pagina, Coluna{textoCodigo_,
+                          Formulario{{QStringLiteral("Código:"), codigo_}},
+                          Linha{novo, esticar(), principal_[Codigo]},
+                          esticar()});
     return pagina;
 }
 
@@ -196,26 +143,23 @@ QWidget *SenhaDesktopDialog::montarNovaSenha()
 {
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("paginaNovaSenha"));
-    auto *layout = layoutDaPagina(pagina);
-    layout->addWidget(rotuloRico(
-        QStringLiteral("Código confirmado. Defina o login e a <b>nova senha de acesso ao programa</b>."), pagina));
-    layout->addWidget(rotuloRico(SenhaRegras::aviso(), pagina));
-
+    auto *texto = rotulo(
+        QStringLiteral("Código confirmado. Defina o login e a <b>nova senha de acesso ao programa</b>."), pagina);
+    auto *aviso = rotulo(SenhaRegras::aviso(), pagina);
     const Produto &p = produto();
-    auto *formulario = new QFormLayout;
-    login_ = new QLineEdit(p.loginAtual ? p.loginAtual() : QString(), pagina);
-    login_->setObjectName(QStringLiteral("login"));
-    formulario->addRow(QStringLiteral("Login:"), login_);
+    login_ = campo(QStringLiteral("login"), pagina);
+    login_->setText(p.loginAtual ? p.loginAtual() : QString());
     senha_ = campoDeSenha(QStringLiteral("novaSenha"), pagina);
-    formulario->addRow(QStringLiteral("Nova senha:"), senha_);
     confirmacao_ = campoDeSenha(QStringLiteral("confirmacao"), pagina);
-    formulario->addRow(QStringLiteral("Confirmar a senha:"), confirmacao_);
-    layout->addLayout(formulario);
-
-    principal_[NovaSenha] = botao(QStringLiteral("Redefinir a senha"), pagina);
+    principal_[NovaSenha] = botao(QStringLiteral("Redefinir a senha"), QString(), pagina, LarguraMinima);
     connect(principal_[NovaSenha], &QPushButton::clicked, this, &SenhaDesktopDialog::concluir);
-    layout->addWidget(principal_[NovaSenha], 0, Qt::AlignRight);
-    layout->addStretch();
+    dispor(pagina, Coluna{texto,
+                          aviso,
+                          Formulario{{QStringLiteral("Login:"), login_},
+                                     {QStringLiteral("Nova senha:"), senha_},
+                                     {QStringLiteral("Confirmar a senha:"), confirmacao_}},
+                          Item(principal_[NovaSenha], 0, Qt::AlignRight),
+                          esticar()});
     return pagina;
 }
 

@@ -1,26 +1,27 @@
 #include "mainwindow.h"
 
-#include "cadastro/ativacao.h"
+#include "arquivo/db_local.h"
 #include "atalhos.h"
+#include "base/cfg_app.h"
+#include "base/enderecos.h"
 #include "bloqueio_inatividade.h"
 #include "botao_versao_nova.h"
-#include "base/cfg_app.h"
-#include "configuracoes/configuracoes_view.h"
-#include "consultar/consultar_view.h"
-#include "arquivo/db_local.h"
-#include "base/enderecos.h"
-#include "tela/gui_tema.h"
-#include "historico/historico_view.h"
+#include "cadastro/ativacao.h"
 #include "cadastro/meu_cadastro_regras.h"
 #include "cadastro/meu_cadastro_view.h"
+#include "configuracoes/configuracoes_view.h"
+#include "consultar/consultar_view.h"
+#include "disposicao.h"
+#include "historico/historico_view.h"
+#include "kit_tela.h"
 #include "sincronia/sincronia_arquivo.h"
 #include "sobre_dialog.h"
+#include "tela/gui_tema.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -30,57 +31,84 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace KitTela;
+using namespace KitTela::Disposicao;
+
+namespace {
+
+// The side panel's buttons, except the registration one, whose height follows its text.
+constexpr int kAlturaDosBotoes = 34;
+
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Tarvela"));
     resize(1000, 680);
 
     auto *central = new QWidget(this);
-    auto *layout = new QHBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
     painelLateral_ = new QWidget(central);
     painelLateral_->setObjectName(QStringLiteral("painelLateral"));
     painelLateral_->setFixedWidth(200);
-    layoutLateral_ = new QVBoxLayout(painelLateral_);
     botoes_ = new QButtonGroup(this);
     botoes_->setExclusive(true);
     telas_ = new QStackedWidget(central);
     telas_->setObjectName(QStringLiteral("telas"));
-    layout->addWidget(painelLateral_);
-    layout->addWidget(telas_, 1);
+    Linha{painelLateral_, Item(telas_, 1)}.margens(0).espacamento(0).aplicarEm(central);
     setCentralWidget(central);
+    criarPainelLateral();
+    criarTelas();
 
-    auto *marca = new QLabel(painelLateral_);
-    marca->setTextFormat(Qt::RichText);
+    // Nothing stored means the catalogue's default; -1 takes the stored letter size.
+    const QString tema = CfgApp::tema();
+    aplicarTema(tema.isEmpty() ? Tema::temaPadrao() : tema, -1);
+
+    rede_ = new QNetworkAccessManager(this);
+    iniciarConsultaDoEmail();
+    atualizarSituacao();
+
+    // The document field takes the first keystrokes.
+    consultar_->setFocus();
+
+    // Closing through close() lets a refused close stop the update.
+    const BrivelVersao::Programa programa{QStringLiteral("tarvela"), QStringLiteral("Tarvela"), Enderecos::versao};
+    statusBar()->insertPermanentWidget(
+        0, new BrivelVersao::BotaoVersaoNova(rede_, programa, [this] { return close(); }, this), 0);
+    statusBar()->addWidget((new SincroniaArquivo(this))->rotulo());
+
+    Atalhos::criarNaPrimeiraVez();
+}
+
+void MainWindow::criarPainelLateral()
+{
+    auto *marca = rotulo(QStringLiteral("<b style='font-size:20px'>Tarvela</b><br><span style='font-size:11px'>por "
+                                        "Brivel</span>"),
+                         painelLateral_, QString(), Qt::RichText, false);
     marca->setAlignment(Qt::AlignCenter);
-    marca->setText(QStringLiteral("<b style='font-size:20px'>Tarvela</b><br><span style='font-size:11px'>por Brivel</span>"));
-    layoutLateral_->addWidget(marca);
-    layoutLateral_->addSpacing(12);
-    posicaoDoProximoBotao_ = layoutLateral_->count();
-
-    layoutLateral_->addStretch();
-    botaoCadastro_ = new QPushButton(painelLateral_);
-    botaoCadastro_->setObjectName(QStringLiteral("botaoCadastro"));
+    botaoCadastro_ = botao(QString(), QStringLiteral("botaoCadastro"), painelLateral_, {},
+                           QStringLiteral("O cadastro é gratuito e opcional: dá o login com senha e o "
+                                          "\"Esqueci minha senha\""));
     botaoCadastro_->setCheckable(true);
     botaoCadastro_->setMinimumHeight(48);
-    botaoCadastro_->setToolTip(QStringLiteral("O cadastro é gratuito e opcional: dá o login com senha e o "
-                                              "\"Esqueci minha senha\""));
-    layoutLateral_->addWidget(botaoCadastro_);
-    layoutLateral_->addSpacing(8);
-    auto *sobre = new QPushButton(QStringLiteral("Sobre"), painelLateral_);
-    sobre->setMinimumHeight(34);
+    auto *sobre = botao(QStringLiteral("Sobre"), QString(), painelLateral_);
+    sobre->setMinimumHeight(kAlturaDosBotoes);
     connect(sobre, &QPushButton::clicked, this, [this] {
         SobreDialog dialogo(this);
         dialogo.exec();
     });
-    layoutLateral_->addWidget(sobre);
-    auto *sair = new QPushButton(QStringLiteral("Sair"), painelLateral_);
-    sair->setMinimumHeight(34);
+    auto *sair = botao(QStringLiteral("Sair"), QString(), painelLateral_);
+    sair->setMinimumHeight(kAlturaDosBotoes);
     connect(sair, &QPushButton::clicked, this, &QWidget::close);
-    layoutLateral_->addWidget(sair);
 
+    Coluna{marca, espaco(12), esticar(), botaoCadastro_, espaco(8), sobre, sair}
+        .guardarEm(&layoutLateral_)
+        .aplicarEm(painelLateral_);
+    // adicionarTela puts the navigation buttons under the brand and its space, above the stretch.
+    posicaoDoProximoBotao_ = layoutLateral_->indexOf(marca) + 2;
+}
+
+void MainWindow::criarTelas()
+{
     // The screens, each with its button, in the order of the side panel.
     consultar_ = new ConsultarView;
     const int telaConsultar = adicionarTela(QStringLiteral("Consultar"), consultar_);
@@ -104,12 +132,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     });
 
     mostrarTela(telaConsultar);
+}
 
-    // Nothing stored means the catalogue's default; -1 takes the stored letter size.
-    const QString tema = CfgApp::tema();
-    aplicarTema(tema.isEmpty() ? Tema::temaPadrao() : tema, -1);
-
-    rede_ = new QNetworkAccessManager(this);
+void MainWindow::iniciarConsultaDoEmail()
+{
     // While a confirmation is pending, the service is asked every 30 s; otherwise nothing is sent.
     auto *consultaEmail = new QTimer(this);
     consultaEmail->setObjectName(QStringLiteral("consultaEmail"));
@@ -126,18 +152,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         });
     });
     consultaEmail->start();
-    atualizarSituacao();
-
-    // The document field takes the first keystrokes.
-    consultar_->setFocus();
-
-    // Closing through close() lets a refused close stop the update.
-    const BrivelVersao::Programa programa{QStringLiteral("tarvela"), QStringLiteral("Tarvela"), Enderecos::versao};
-    statusBar()->insertPermanentWidget(
-        0, new BrivelVersao::BotaoVersaoNova(rede_, programa, [this] { return close(); }, this), 0);
-    statusBar()->addWidget((new SincroniaArquivo(this))->rotulo());
-
-    Atalhos::criarNaPrimeiraVez();
 }
 
 int MainWindow::adicionarTela(const QString &texto, QWidget *tela)
@@ -145,7 +159,7 @@ int MainWindow::adicionarTela(const QString &texto, QWidget *tela)
     const int indice = telas_->addWidget(tela);
     auto *botao = new QPushButton(texto, painelLateral_);
     botao->setCheckable(true);
-    botao->setMinimumHeight(34);
+    botao->setMinimumHeight(kAlturaDosBotoes);
     botoes_->addButton(botao, indice);
     connect(botao, &QPushButton::clicked, this, [this, indice] { mostrarTela(indice); });
     layoutLateral_->insertWidget(posicaoDoProximoBotao_++, botao);

@@ -30,6 +30,12 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    // The brand, the registration button, "Sobre" and "Sair"; the screens' buttons come in with the screens.
+    void criarPainelLateral();
+    // The four screens on the stack, wired to each other and to this window.
+    void criarTelas();
+    void iniciarConsultaDoEmail();
+
     QWidget *painelLateral_ = nullptr;
     QVBoxLayout *layoutLateral_ = nullptr;
     QButtonGroup *botoes_ = nullptr;

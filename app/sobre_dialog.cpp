@@ -2,18 +2,21 @@
 
 #include "arquivo/db_local.h"
 #include "base/enderecos.h"
+#include "disposicao.h"
+#include "kit_tela.h"
 #include "versao_site.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
-#include <QVBoxLayout>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace {
 
@@ -71,36 +74,19 @@ SobreDialog::SobreDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Sobre o Tarvela"));
     setMinimumSize(560, 480);
 
-    auto *layout = new QVBoxLayout(this);
-
-    auto *topo = new QLabel(this);
-    topo->setObjectName(QStringLiteral("cabecalho"));
-    topo->setTextFormat(Qt::RichText);
-    topo->setWordWrap(true);
+    auto *topo = rotulo(cabecalho(), this, QStringLiteral("cabecalho"));
     topo->setOpenExternalLinks(true);
-    topo->setText(cabecalho());
-    layout->addWidget(topo);
-
     auto *lista = new QTextBrowser(this);
     lista->setObjectName(QStringLiteral("componentes"));
     lista->setOpenExternalLinks(true);
     lista->setHtml(componentes());
-    layout->addWidget(lista, 1);
+    auto *sobreQt = botao(QStringLiteral("Sobre o Qt"), QString(), this, {},
+                          QStringLiteral("Informações oficiais do Qt e da licença dele"));
+    auto *licencas = botao(QStringLiteral("Ver licenças"), QString(), this, {},
+                           QStringLiteral("Abre a pasta com os textos completos das licenças"));
+    auto *fechar = botao(QStringLiteral("Fechar"), QString(), this, Padrao);
 
-    auto *botoes = new QHBoxLayout;
-    auto *sobreQt = new QPushButton(QStringLiteral("Sobre o Qt"), this);
-    sobreQt->setToolTip(QStringLiteral("Informações oficiais do Qt e da licença dele"));
-    auto *licencas = new QPushButton(QStringLiteral("Ver licenças"), this);
-    licencas->setToolTip(QStringLiteral("Abre a pasta com os textos completos das licenças"));
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
-    fechar->setDefault(true);
-    botoes->addStretch();
-    botoes->addWidget(sobreQt);
-    botoes->addWidget(licencas);
-    botoes->addSpacing(20);
-    botoes->addWidget(fechar);
-    botoes->addStretch();
-    layout->addLayout(botoes);
+    Coluna{topo, Item(lista, 1), Linha{esticar(), sobreQt, licencas, espaco(20), fechar, esticar()}}.aplicarEm(this);
 
     connect(sobreQt, &QPushButton::clicked, this, [this] { QMessageBox::aboutQt(this, QStringLiteral("Sobre o Qt")); });
     connect(licencas, &QPushButton::clicked, this, &SobreDialog::abrirPastaLicencas);

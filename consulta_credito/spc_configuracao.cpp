@@ -1,9 +1,10 @@
 #include "spc_configuracao.h"
+
+#include "disposicao.h"
+#include "kit_tela.h"
 #include "spc_escolha_produtos.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +12,10 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QTimer>
-#include <QVBoxLayout>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace ConsultaCreditoTelas {
 
@@ -45,16 +46,6 @@ QString ambienteDaFalha(const QString &ambiente)
                               : QStringLiteral("Treinamento (o operador de produção não funciona aqui)");
 }
 
-QLineEdit *campo(QWidget *pai, const char *nome, int larguraMaxima, const QString &padrao, const QString &dica)
-{
-    auto *c = new QLineEdit(pai);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->setMaximumWidth(larguraMaxima);
-    c->setValidator(new QRegularExpressionValidator(QRegularExpression(padrao), c));
-    c->setToolTip(dica);
-    return c;
-}
-
 // On the heap and guarded: the panel may go away while the box is open, taking the box along.
 void caixa(QWidget *pai, QMessageBox::Icon icone, const QString &titulo, const QString &texto)
 {
@@ -66,126 +57,111 @@ void caixa(QWidget *pai, QMessageBox::Icon icone, const QString &titulo, const Q
 } // namespace
 
 Configuracao::Configuracao(const Armazem &armazem, const QString &introducao, QWidget *parent)
-    : QWidget(parent), m_armazem(armazem)
+    : QWidget(parent), armazem_(armazem)
 {
-    auto *layout = new QVBoxLayout(this);
-
-    auto *intro = new QLabel(introducao, this);
-    intro->setObjectName(QStringLiteral("introducao"));
-    intro->setTextFormat(Qt::RichText);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-
-    auto *aviso = new QLabel(QStringLiteral("🔒 A senha de WebService é pedida a cada consulta e <b>nunca fica "
-                                            "gravada</b>. O resultado não vai ao servidor da Brivel."),
-                             this);
-    aviso->setObjectName(QStringLiteral("avisoSenha"));
-    aviso->setTextFormat(Qt::RichText);
-    aviso->setWordWrap(true);
+    auto *intro = rotulo(introducao, this, QStringLiteral("introducao"));
+    auto *aviso = rotulo(QStringLiteral("🔒 A senha de WebService é pedida a cada consulta e <b>nunca fica "
+                                        "gravada</b>. O resultado não vai ao servidor da Brivel."),
+                         this, QStringLiteral("avisoSenha"));
     aviso->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     aviso->setStyleSheet(
         QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 6px;").arg(QLatin1String(kVerde)));
-    layout->addWidget(aviso);
+    criarCampos();
+    produtos_ = botao(textoVerProdutos(), QStringLiteral("verProdutos"), this, {},
+                      QStringLiteral("Pergunta ao SPC quais produtos este operador pode usar (não é cobrado; o SPC "
+                                     "só responde no ambiente de produção) e deixa escolher o de CPF e o de CNPJ"));
+    // Wraps rather than widen the panel past the page with large letters.
+    auto *dica = rotulo(QStringLiteral("usa o operador e o ambiente escolhidos acima"), this,
+                        QStringLiteral("dicaProdutos"), Qt::AutoText);
+    dica->setEnabled(false);
+    alterar_ = botao(QStringLiteral("Alterar"), QStringLiteral("alterar"), this);
+    cancelar_ = botao(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), this);
+    salvar_ = botao(QStringLiteral("Salvar"), QStringLiteral("salvar"), this);
 
-    auto *form = new QFormLayout;
-    m_operador = campo(this, "operador", 200, QStringLiteral("[0-9A-Za-z]{0,30}"),
-                       QStringLiteral("O código do operador que a CDL liberou (só números, em geral)"));
-    m_produtoPf = campo(this, "produtoPf", 100, QStringLiteral("[0-9]{0,6}"),
-                        QStringLiteral("O código do produto do SPC para consultar CPF, o que a CDL liberou (no "
-                                       "treinamento, 325 funciona)"));
-    m_produtoPf->setPlaceholderText(QStringLiteral("ex.: 325"));
-    m_produtoPj = campo(this, "produtoPj", 100, QStringLiteral("[0-9]{0,6}"),
-                        QStringLiteral("O código do produto do SPC para consultar CNPJ (pode ser o mesmo do CPF)"));
-    m_produtoPj->setPlaceholderText(QStringLiteral("ex.: 325"));
-    m_ambiente = new QComboBox(this);
-    m_ambiente->setObjectName(QStringLiteral("ambiente"));
+    Coluna{intro,
+           aviso,
+           Formulario{{QStringLiteral("Código do operador:"), operador_},
+                      {QStringLiteral("Produto para CPF:"), produtoPf_},
+                      {QStringLiteral("Produto para CNPJ:"), produtoPj_},
+                      {QStringLiteral("Ambiente:"), ambiente_}},
+           Linha{produtos_, Item(dica, 1)},
+           Linha{alterar_, cancelar_, salvar_, esticar(1)}}
+        .aplicarEm(this);
+
+    ligar();
+    carregar();
+}
+
+void Configuracao::criarCampos()
+{
+    operador_ = campo(QStringLiteral("operador"), this, 200);
+    aceitarSo(operador_, QStringLiteral("[0-9A-Za-z]{0,30}"));
+    operador_->setToolTip(QStringLiteral("O código do operador que a CDL liberou (só números, em geral)"));
+    produtoPf_ = campo(QStringLiteral("produtoPf"), this, 100, QStringLiteral("ex.: 325"));
+    aceitarSo(produtoPf_, QStringLiteral("[0-9]{0,6}"));
+    produtoPf_->setToolTip(QStringLiteral("O código do produto do SPC para consultar CPF, o que a CDL liberou (no "
+                                          "treinamento, 325 funciona)"));
+    produtoPj_ = campo(QStringLiteral("produtoPj"), this, 100, QStringLiteral("ex.: 325"));
+    aceitarSo(produtoPj_, QStringLiteral("[0-9]{0,6}"));
+    produtoPj_->setToolTip(
+        QStringLiteral("O código do produto do SPC para consultar CNPJ (pode ser o mesmo do CPF)"));
+    ambiente_ = new QComboBox(this);
+    ambiente_->setObjectName(QStringLiteral("ambiente"));
     for (const char *chave : {kProducao, kTreinamento}) {
         const QString valor = QString::fromLatin1(chave);
-        m_ambiente->addItem(ConsultaCredito::nomeDoAmbiente(valor), valor);
+        ambiente_->addItem(ConsultaCredito::nomeDoAmbiente(valor), valor);
     }
     // As wide as its longest item, like the fields above it, rather than across the whole panel.
-    m_ambiente->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    m_ambiente->setToolTip(
+    ambiente_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    ambiente_->setToolTip(
         QStringLiteral("Treinamento: o ambiente de teste do SPC (o operador de teste é outro, pedido à CDL)"));
-    form->addRow(QStringLiteral("Código do operador:"), m_operador);
-    form->addRow(QStringLiteral("Produto para CPF:"), m_produtoPf);
-    form->addRow(QStringLiteral("Produto para CNPJ:"), m_produtoPj);
-    form->addRow(QStringLiteral("Ambiente:"), m_ambiente);
-    layout->addLayout(form);
+}
 
-    auto *linhaProdutos = new QHBoxLayout;
-    m_produtos = new QPushButton(textoVerProdutos(), this);
-    m_produtos->setObjectName(QStringLiteral("verProdutos"));
-    m_produtos->setToolTip(QStringLiteral("Pergunta ao SPC quais produtos este operador pode usar (não é cobrado; o "
-                                          "SPC só responde no ambiente de produção) e deixa escolher o de CPF e o "
-                                          "de CNPJ"));
-    auto *dica = new QLabel(QStringLiteral("usa o operador e o ambiente escolhidos acima"), this);
-    dica->setObjectName(QStringLiteral("dicaProdutos"));
-    dica->setEnabled(false);
-    // Wraps rather than widen the panel past the page with large letters.
-    dica->setWordWrap(true);
-    linhaProdutos->addWidget(m_produtos);
-    linhaProdutos->addWidget(dica, 1);
-    layout->addLayout(linhaProdutos);
-
-    auto *linhaBotoes = new QHBoxLayout;
-    m_alterar = new QPushButton(QStringLiteral("Alterar"), this);
-    m_alterar->setObjectName(QStringLiteral("alterar"));
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("cancelar"));
-    m_salvar = new QPushButton(QStringLiteral("Salvar"), this);
-    m_salvar->setObjectName(QStringLiteral("salvar"));
-    linhaBotoes->addWidget(m_alterar);
-    linhaBotoes->addWidget(m_cancelar);
-    linhaBotoes->addWidget(m_salvar);
-    linhaBotoes->addStretch(1);
-    layout->addLayout(linhaBotoes);
-
-    connect(m_produtos, &QPushButton::clicked, this, [this] { verProdutos(); });
-    connect(m_alterar, &QPushButton::clicked, this, [this] {
+void Configuracao::ligar()
+{
+    connect(produtos_, &QPushButton::clicked, this, [this] { verProdutos(); });
+    connect(alterar_, &QPushButton::clicked, this, [this] {
         travar(false);
-        m_operador->setFocus();
+        operador_->setFocus();
     });
-    connect(m_cancelar, &QPushButton::clicked, this, [this] { carregar(); });
-    connect(m_salvar, &QPushButton::clicked, this, [this] { salvar(); });
-    for (QLineEdit *c : {m_operador, m_produtoPf, m_produtoPj})
+    connect(cancelar_, &QPushButton::clicked, this, [this] { carregar(); });
+    connect(salvar_, &QPushButton::clicked, this, [this] { salvar(); });
+    for (QLineEdit *c : {operador_, produtoPf_, produtoPj_})
         connect(c, &QLineEdit::textChanged, this, [this] { atualizarSalvar(); });
-    connect(m_ambiente, &QComboBox::currentIndexChanged, this, [this] { atualizarSalvar(); });
-    connect(m_operador, &QLineEdit::textChanged, this, [this] { atualizarVerProdutos(); });
-
-    carregar();
+    connect(ambiente_, &QComboBox::currentIndexChanged, this, [this] { atualizarSalvar(); });
+    connect(operador_, &QLineEdit::textChanged, this, [this] { atualizarVerProdutos(); });
 }
 
 void Configuracao::carregar()
 {
-    const ConsultaCredito::Config config = m_armazem.ler ? m_armazem.ler() : ConsultaCredito::Config();
-    m_operador->setText(config.operador);
-    m_produtoPf->setText(config.produtoPf);
-    m_produtoPj->setText(config.produtoPj);
-    const int indice = m_ambiente->findData(config.ambiente);
-    m_ambiente->setCurrentIndex(indice < 0 ? 0 : indice);
-    m_salvo = juntar(config);
+    const ConsultaCredito::Config config = armazem_.ler ? armazem_.ler() : ConsultaCredito::Config();
+    operador_->setText(config.operador);
+    produtoPf_->setText(config.produtoPf);
+    produtoPj_->setText(config.produtoPj);
+    const int indice = ambiente_->findData(config.ambiente);
+    ambiente_->setCurrentIndex(indice < 0 ? 0 : indice);
+    salvo_ = juntar(config);
     travar(true);
 }
 
 void Configuracao::travar(bool travado)
 {
-    for (QLineEdit *c : {m_operador, m_produtoPf, m_produtoPj}) {
+    for (QLineEdit *c : {operador_, produtoPf_, produtoPj_}) {
         c->setReadOnly(travado);
         c->setEnabled(!travado);
     }
-    m_ambiente->setEnabled(!travado);
+    ambiente_->setEnabled(!travado);
     atualizarVerProdutos();
-    m_alterar->setVisible(travado);
-    m_alterar->setEnabled(!m_armazem.podeAlterar || m_armazem.podeAlterar());
-    m_cancelar->setVisible(!travado);
-    m_salvar->setVisible(true);
+    alterar_->setVisible(travado);
+    alterar_->setEnabled(!armazem_.podeAlterar || armazem_.podeAlterar());
+    cancelar_->setVisible(!travado);
+    salvar_->setVisible(true);
     atualizarSalvar();
 }
 
 void Configuracao::atualizarSalvar()
 {
-    m_salvar->setEnabled(!m_operador->isReadOnly() && juntar(daTela()) != m_salvo);
+    salvar_->setEnabled(!operador_->isReadOnly() && juntar(daTela()) != salvo_);
 }
 
 void Configuracao::salvar()
@@ -200,7 +176,7 @@ void Configuracao::salvar()
     // The host's callback may do anything, including taking the panel down with its screen.
     QPointer<Configuracao> eu(this);
     QString erro;
-    const bool ok = m_armazem.salvar && m_armazem.salvar(config, &erro);
+    const bool ok = armazem_.salvar && armazem_.salvar(config, &erro);
     if (!eu)
         return;
     if (!ok) {
@@ -213,11 +189,11 @@ void Configuracao::salvar()
 
 void Configuracao::verProdutos()
 {
-    if (m_perguntando)
+    if (perguntando_)
         return;
     ConsultaCredito::Config config;
-    config.operador = m_operador->text().trimmed();
-    config.ambiente = m_ambiente->currentData().toString();
+    config.operador = operador_->text().trimmed();
+    config.ambiente = ambiente_->currentData().toString();
     if (config.operador.isEmpty())
         return;
 
@@ -245,8 +221,8 @@ void Configuracao::verProdutos()
     QByteArray senha = digitada.toUtf8();
     digitada.clear();
 
-    m_perguntando = true;
-    m_produtos->setText(QStringLiteral("Perguntando ao SPC..."));
+    perguntando_ = true;
+    produtos_->setText(QStringLiteral("Perguntando ao SPC..."));
     atualizarVerProdutos();
 
     QPointer<QNetworkAccessManager> rede = new QNetworkAccessManager(this);
@@ -268,8 +244,8 @@ void Configuracao::verProdutos()
 void Configuracao::concluirListagem(const ConsultaCredito::Config &tentada,
                                     const QList<ConsultaCredito::Produto> &produtos, const QString &erro)
 {
-    m_perguntando = false;
-    m_produtos->setText(textoVerProdutos());
+    perguntando_ = false;
+    produtos_->setText(textoVerProdutos());
     atualizarVerProdutos();
     if (!erro.isEmpty()) {
         // The operator and environment that were tried, even if the fields changed meanwhile.
@@ -285,29 +261,29 @@ void Configuracao::concluirListagem(const ConsultaCredito::Config &tentada,
                 eu->usarProduto(eu->*destino, codigo);
         };
     };
-    escolherProdutos(this, produtos, !m_armazem.podeAlterar || m_armazem.podeAlterar(),
-                     usarEm(&Configuracao::m_produtoPf), usarEm(&Configuracao::m_produtoPj));
+    escolherProdutos(this, produtos, !armazem_.podeAlterar || armazem_.podeAlterar(),
+                     usarEm(&Configuracao::produtoPf_), usarEm(&Configuracao::produtoPj_));
 }
 
 void Configuracao::usarProduto(QLineEdit *destino, const QString &codigo)
 {
-    if (m_operador->isReadOnly())
+    if (operador_->isReadOnly())
         travar(false);
     destino->setText(codigo);
 }
 
 void Configuracao::atualizarVerProdutos()
 {
-    m_produtos->setEnabled(!m_perguntando && !m_operador->isReadOnly() && !m_operador->text().trimmed().isEmpty());
+    produtos_->setEnabled(!perguntando_ && !operador_->isReadOnly() && !operador_->text().trimmed().isEmpty());
 }
 
 ConsultaCredito::Config Configuracao::daTela() const
 {
     ConsultaCredito::Config config;
-    config.operador = m_operador->text().trimmed();
-    config.produtoPf = m_produtoPf->text().trimmed();
-    config.produtoPj = m_produtoPj->text().trimmed();
-    config.ambiente = m_ambiente->currentData().toString();
+    config.operador = operador_->text().trimmed();
+    config.produtoPf = produtoPf_->text().trimmed();
+    config.produtoPj = produtoPj_->text().trimmed();
+    config.ambiente = ambiente_->currentData().toString();
     return config;
 }
 

@@ -36,24 +36,27 @@ public:
     void verProdutos();
 
 private:
+    // The operator, the two products and the environment; the connections of the fields and buttons.
+    void criarCampos();
+    void ligar();
     void concluirListagem(const ConsultaCredito::Config &tentada, const QList<ConsultaCredito::Produto> &produtos,
                           const QString &erro);
     void usarProduto(QLineEdit *destino, const QString &codigo);
     void atualizarVerProdutos();
     ConsultaCredito::Config daTela() const;
 
-    Armazem m_armazem;
-    QLineEdit *m_operador = nullptr;
-    QLineEdit *m_produtoPf = nullptr;
-    QLineEdit *m_produtoPj = nullptr;
-    QComboBox *m_ambiente = nullptr;
-    QPushButton *m_alterar = nullptr;
-    QPushButton *m_cancelar = nullptr;
-    QPushButton *m_salvar = nullptr;
-    QPushButton *m_produtos = nullptr;
-    QString m_salvo;
+    Armazem armazem_;
+    QLineEdit *operador_ = nullptr;
+    QLineEdit *produtoPf_ = nullptr;
+    QLineEdit *produtoPj_ = nullptr;
+    QComboBox *ambiente_ = nullptr;
+    QPushButton *alterar_ = nullptr;
+    QPushButton *cancelar_ = nullptr;
+    QPushButton *salvar_ = nullptr;
+    QPushButton *produtos_ = nullptr;
+    QString salvo_;
     // A listing request is in flight: the button stays busy whatever the lock state does.
-    bool m_perguntando = false;
+    bool perguntando_ = false;
 };
 
 } // namespace ConsultaCreditoTelas

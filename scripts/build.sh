@@ -11,7 +11,7 @@ cmake -S "$raiz" -B "$pasta" -G Ninja -DCMAKE_BUILD_TYPE=Release ${TARVELA_CMAKE
 
 # When sources come or go, make moc look at every header again: with Ninja, CMake's automoc step
 # does not rerun for a header it has never seen, and a new Q_OBJECT class would fail to link.
-fontes="$(cd "$raiz" && find app consulta_credito acesso versao tests bench demo \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort | sha1sum)"
+fontes="$(cd "$raiz" && find app kit_tela consulta_credito acesso versao tests bench demo \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort | sha1sum)"
 if [ "$(cat "$pasta/.fontes" 2>/dev/null || true)" != "$fontes" ]; then
   find "$pasta" -path '*_autogen/timestamp' -delete
   printf '%s\n' "$fontes" > "$pasta/.fontes"

@@ -3,107 +3,73 @@
 #include "cadastro/api_http.h"
 #include "cadastro/ativacao.h"
 #include "cadastro/confirmacao_email_regras.h"
+#include "disposicao.h"
+#include "kit_tela.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using ConfirmacaoEmail::Reacao;
 using ConfirmacaoEmail::Tom;
-
-namespace {
-
-QLabel *rotuloRico(const QString &texto, const QString &nome, QWidget *pai)
-{
-    auto *rotulo = new QLabel(texto, pai);
-    rotulo->setObjectName(nome);
-    rotulo->setTextFormat(Qt::RichText);
-    rotulo->setWordWrap(true);
-    return rotulo;
-}
-
-QPushButton *botao(const QString &texto, const QString &nome, const QString &dica, QWidget *pai)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    // Enter in the code field must not press "Fechar".
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 ConfirmacaoEmailDialog::ConfirmacaoEmailDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Confirme o seu e-mail"));
     rede_ = new QNetworkAccessManager(this);
 
-    auto *layout = new QVBoxLayout(this);
-    auto *intro = rotuloRico(QStringLiteral("Confirme o seu e-mail para terminar o cadastro. Ele é o caminho para o "
-                                            "<b>\"Esqueci minha senha\"</b>. As consultas ao SPC já funcionam normalmente."),
-                             QStringLiteral("introducao"), this);
-    intro->setMinimumWidth(560);
-    layout->addWidget(intro);
-    endereco_ = rotuloRico(ConfirmacaoEmail::textoEndereco(QString(), false), QStringLiteral("endereco"), this);
-    layout->addWidget(endereco_);
-    situacao_ = rotuloRico(QString(), QStringLiteral("situacao"), this);
-    layout->addWidget(situacao_);
-    layout->addWidget(rotuloRico(QStringLiteral("Não chegou? Confira a pasta de spam (lixo eletrônico) e se o e-mail está "
-                                                "escrito certo. Se estiver errado, use <b>Corrigir o e-mail</b>."),
-                                 QStringLiteral("dica"), this));
+    auto *introducao = rotulo(QStringLiteral("Confirme o seu e-mail para terminar o cadastro. Ele é o caminho para o "
+                                             "<b>\"Esqueci minha senha\"</b>. As consultas ao SPC já funcionam "
+                                             "normalmente."),
+                              this, QStringLiteral("introducao"));
+    introducao->setMinimumWidth(560);
+    endereco_ = rotulo(ConfirmacaoEmail::textoEndereco(QString(), false), this, QStringLiteral("endereco"));
+    situacao_ = rotulo(QString(), this, QStringLiteral("situacao"));
+    auto *dica = rotulo(QStringLiteral("Não chegou? Confira a pasta de spam (lixo eletrônico) e se o e-mail está "
+                                       "escrito certo. Se estiver errado, use <b>Corrigir o e-mail</b>."),
+                        this, QStringLiteral("dica"));
+    auto *pedeCodigo = new QLabel(QStringLiteral("Se o link não abrir, digite o código do e-mail:"), this);
+    criarCodigo();
+    // None of the buttons is pressed by Enter in the code field.
+    reenviar_ = botao(QStringLiteral("Reenviar o e-mail"), QStringLiteral("reenviar"), this, ForaDoEnter,
+                      QStringLiteral("Manda um e-mail novo. O link e o código anteriores deixam de valer."));
+    auto *corrigir = botao(QStringLiteral("Corrigir o e-mail"), QStringLiteral("corrigir"), this, ForaDoEnter,
+                           QStringLiteral("Volta ao Meu cadastro para trocar o e-mail. Depois de salvar, o Tarvela "
+                                          "manda a confirmação para o e-mail novo."));
+    auto *fechar = botao(QStringLiteral("Fechar"), QStringLiteral("fechar"), this, ForaDoEnter,
+                         QStringLiteral("O programa continua funcionando. O aviso ✉️ na barra de baixo lembra que "
+                                        "falta confirmar."));
 
-    auto *linhaCodigo = new QHBoxLayout;
-    linhaCodigo->addWidget(new QLabel(QStringLiteral("Se o link não abrir, digite o código do e-mail:"), this));
-    codigo_ = new QLineEdit(this);
-    codigo_->setObjectName(QStringLiteral("codigo"));
-    codigo_->setMaxLength(6);
-    codigo_->setFixedWidth(90);
-    codigo_->setPlaceholderText(QStringLiteral("000000"));
-    codigo_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), codigo_));
-    linhaCodigo->addWidget(codigo_);
-    confirmarCodigo_ = botao(QStringLiteral("Confirmar código"), QStringLiteral("confirmarCodigo"),
-                             QStringLiteral("Confirma o e-mail pelo código de 6 dígitos que veio no e-mail."), this);
-    confirmarCodigo_->setEnabled(false);
-    linhaCodigo->addWidget(confirmarCodigo_);
-    linhaCodigo->addStretch();
-    layout->addLayout(linhaCodigo);
+    Coluna{introducao,
+           endereco_,
+           situacao_,
+           dica,
+           Linha{pedeCodigo, codigo_, confirmarCodigo_, esticar()},
+           Linha{esticar(), reenviar_, corrigir, fechar}}
+        .aplicarEm(this);
 
-    auto *linhaBotoes = new QHBoxLayout;
-    linhaBotoes->addStretch();
-    reenviar_ = botao(QStringLiteral("Reenviar o e-mail"), QStringLiteral("reenviar"),
-                      QStringLiteral("Manda um e-mail novo. O link e o código anteriores deixam de valer."), this);
-    auto *corrigir = botao(QStringLiteral("Corrigir o e-mail"), QStringLiteral("corrigir"),
-                           QStringLiteral("Volta ao Meu cadastro para trocar o e-mail. Depois de salvar, o Tarvela manda "
-                                          "a confirmação para o e-mail novo."),
-                           this);
-    auto *fechar = botao(QStringLiteral("Fechar"), QStringLiteral("fechar"),
-                         QStringLiteral("O programa continua funcionando. O aviso ✉️ na barra de baixo lembra que falta "
-                                        "confirmar."),
-                         this);
-    linhaBotoes->addWidget(reenviar_);
-    linhaBotoes->addWidget(corrigir);
-    linhaBotoes->addWidget(fechar);
-    layout->addLayout(linhaBotoes);
-
-    consulta_ = new QTimer(this);
-    consulta_->setObjectName(QStringLiteral("consultaPeriodica"));
-    consulta_->setInterval(ConfirmacaoEmail::intervaloConsultaMs);
-    reabilitar_ = new QTimer(this);
-    reabilitar_->setObjectName(QStringLiteral("reabilitarReenvio"));
-    reabilitar_->setSingleShot(true);
-
-    connect(consulta_, &QTimer::timeout, this, &ConfirmacaoEmailDialog::consultar);
-    connect(reabilitar_, &QTimer::timeout, this, [this] {
-        if (!confirmado_)
-            reenviar_->setEnabled(true);
+    criarTemporizadores();
+    connect(reenviar_, &QPushButton::clicked, this, &ConfirmacaoEmailDialog::reenviar);
+    connect(corrigir, &QPushButton::clicked, this, [this] {
+        corrigir_ = true;
+        reject();
     });
+    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ConfirmacaoEmailDialog::criarCodigo()
+{
+    codigo_ = campo(QStringLiteral("codigo"), this, 0, QStringLiteral("000000"), 6);
+    codigo_->setFixedWidth(90);
+    aceitarSo(codigo_, QStringLiteral("\\d{0,6}"));
+    confirmarCodigo_ = botao(QStringLiteral("Confirmar código"), QStringLiteral("confirmarCodigo"), this, ForaDoEnter,
+                             QStringLiteral("Confirma o e-mail pelo código de 6 dígitos que veio no e-mail."));
+    confirmarCodigo_->setEnabled(false);
     connect(codigo_, &QLineEdit::textChanged, this, [this](const QString &texto) {
         confirmarCodigo_->setEnabled(ConfirmacaoEmail::podeConfirmarCodigo(confirmado_, texto));
     });
@@ -112,12 +78,21 @@ ConfirmacaoEmailDialog::ConfirmacaoEmailDialog(QWidget *parent) : QDialog(parent
             confirmarCodigo();
     });
     connect(confirmarCodigo_, &QPushButton::clicked, this, &ConfirmacaoEmailDialog::confirmarCodigo);
-    connect(reenviar_, &QPushButton::clicked, this, &ConfirmacaoEmailDialog::reenviar);
-    connect(corrigir, &QPushButton::clicked, this, [this] {
-        corrigir_ = true;
-        reject();
+}
+
+void ConfirmacaoEmailDialog::criarTemporizadores()
+{
+    consulta_ = new QTimer(this);
+    consulta_->setObjectName(QStringLiteral("consultaPeriodica"));
+    consulta_->setInterval(ConfirmacaoEmail::intervaloConsultaMs);
+    reabilitar_ = new QTimer(this);
+    reabilitar_->setObjectName(QStringLiteral("reabilitarReenvio"));
+    reabilitar_->setSingleShot(true);
+    connect(consulta_, &QTimer::timeout, this, &ConfirmacaoEmailDialog::consultar);
+    connect(reabilitar_, &QTimer::timeout, this, [this] {
+        if (!confirmado_)
+            reenviar_->setEnabled(true);
     });
-    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ConfirmacaoEmailDialog::showEvent(QShowEvent *evento)

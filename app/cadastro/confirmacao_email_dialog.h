@@ -33,6 +33,9 @@ protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
+    // The code field and its button, which wait for six digits; the status poll and the resend's wait.
+    void criarCodigo();
+    void criarTemporizadores();
     // Grows the dialog to what its wrapped texts need at its width (they change with each reply).
     void ajustar();
     void consultar();

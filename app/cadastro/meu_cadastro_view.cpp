@@ -1,129 +1,53 @@
 #include "cadastro/meu_cadastro_view.h"
 
 #include "base/enderecos.h"
-#include "tela/largura_botao.h"
 #include "cadastro/meu_cadastro_regras.h"
-#include "tela/titulo_tela.h"
+#include "disposicao.h"
+#include "kit_tela.h"
+#include "titulo_tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QUrl>
-#include <QVBoxLayout>
 
 using MeuCadastroRegras::Situacao;
-
-namespace {
-
-QLineEdit *campo(const QString &nome, int limite, int largura, const QString &dica, QWidget *pai)
-{
-    auto *c = new QLineEdit(pai);
-    c->setObjectName(nome);
-    c->setMaxLength(limite);
-    c->setMaximumWidth(largura);
-    c->setPlaceholderText(dica);
-    return c;
-}
-
-QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    LarguraBotao::aplicar(b);
-    return b;
-}
-
-QPushButton *link(const QString &texto, const QString &nome, const QString &endereco, QWidget *pai)
-{
-    auto *b = botao(texto, nome, pai);
-    b->setToolTip(endereco);
-    QObject::connect(b, &QPushButton::clicked, pai, [endereco] { QDesktopServices::openUrl(QUrl(endereco)); });
-    return b;
-}
-
-} // namespace
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 MeuCadastroView::MeuCadastroView(QWidget *parent) : QWidget(parent)
 {
     rede_ = new QNetworkAccessManager(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(criarTituloDeTela(QStringLiteral("Meu cadastro"), this));
-
-    auto *intro = new QLabel(this);
-    intro->setObjectName(QStringLiteral("introducao"));
-    intro->setTextFormat(Qt::RichText);
-    intro->setWordWrap(true);
-    intro->setText(QStringLiteral(
-        "O cadastro é <b>opcional e gratuito</b>: o Tarvela funciona sem ele. Com o cadastro, você pode ligar o "
-        "<b>login com senha</b> (com o \"Esqueci minha senha\" pelo e-mail) e recebe as novidades da Brivel. Só pedimos "
-        "o nome, o e-mail e a cidade. As consultas ao SPC continuam só no seu computador."));
-    layout->addWidget(intro);
-    situacao_ = new QLabel(this);
-    situacao_->setObjectName(QStringLiteral("situacao"));
-    situacao_->setTextFormat(Qt::RichText);
-    situacao_->setWordWrap(true);
-    layout->addWidget(situacao_);
-    layout->addSpacing(6);
-
-    auto *formulario = new QFormLayout;
-    nome_ = campo(QStringLiteral("nome"), 120, 420, QStringLiteral("o seu nome ou o da empresa"), this);
-    email_ = campo(QStringLiteral("email"), 120, 420,
-                   QStringLiteral("recebe a confirmação e o código do \"Esqueci minha senha\""), this);
-    cidade_ = campo(QStringLiteral("cidade"), 60, 300, QString(), this);
-    uf_ = new QComboBox(this);
-    uf_->setObjectName(QStringLiteral("uf"));
-    // As wide as its longest entry, not the whole screen.
-    uf_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    uf_->addItem(QStringLiteral("(não informar)"), QString());
-    for (const QString &uf : MeuCadastroRegras::ufs())
-        uf_->addItem(uf, uf);
-    formulario->addRow(QStringLiteral("Nome:"), nome_);
-    formulario->addRow(QStringLiteral("E-mail:"), email_);
-    formulario->addRow(QStringLiteral("Cidade:"), cidade_);
-    formulario->addRow(QStringLiteral("UF (opcional):"), uf_);
-    layout->addLayout(formulario);
-
+    auto *titulo = TituloTela::criar(QStringLiteral("Meu cadastro"), this);
+    auto *introducao = rotulo(QStringLiteral("O cadastro é <b>opcional e gratuito</b>: o Tarvela funciona sem ele. "
+                                             "Com o cadastro, você pode ligar o <b>login com senha</b> (com o "
+                                             "\"Esqueci minha senha\" pelo e-mail) e recebe as novidades da Brivel. "
+                                             "Só pedimos o nome, o e-mail e a cidade. As consultas ao SPC continuam "
+                                             "só no seu computador."),
+                              this, QStringLiteral("introducao"));
+    situacao_ = rotulo(QString(), this, QStringLiteral("situacao"));
+    const No ficha = criarFicha();
     aceite_ = new QCheckBox(QStringLiteral("Li e aceito os termos de uso e a política de privacidade"), this);
     aceite_->setObjectName(QStringLiteral("aceite"));
-    layout->addWidget(aceite_);
+    const No edicao = criarLinhaDeEdicao();
+    cadastrar_ = botao(QStringLiteral("Fazer o cadastro..."), QStringLiteral("cadastrar"), this, LarguraPeloTexto,
+                       QStringLiteral("Mostra o resumo e manda o cadastro ao servidor do Tarvela"));
+    confirmarEmail_ = botao(QStringLiteral("Confirmar o e-mail..."), QStringLiteral("confirmarEmail"), this,
+                            LarguraPeloTexto);
 
-    auto *linhaEdicao = new QHBoxLayout;
-    linhaEdicao->setContentsMargins(0, 0, 0, 0);
-    editar_ = botao(QStringLiteral("Alterar"), QStringLiteral("alterar"), this);
-    cancelar_ = botao(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), this);
-    auto *termos = link(QStringLiteral("Termos de uso"), QStringLiteral("termos"), Enderecos::termos, this);
-    auto *privacidade =
-        link(QStringLiteral("Política de privacidade"), QStringLiteral("privacidade"), Enderecos::privacidade, this);
-    for (QPushButton *b : {editar_, cancelar_, termos, privacidade}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    linhaEdicao->addWidget(editar_);
-    linhaEdicao->addWidget(cancelar_);
-    antesDosLinks_ = new QSpacerItem(40, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    linhaEdicao->addSpacerItem(antesDosLinks_);
-    linhaEdicao->addWidget(termos);
-    linhaEdicao->addWidget(privacidade);
-    linhaEdicao->addStretch();
-    layout->addLayout(linhaEdicao);
-
-    auto *linhaCadastro = new QHBoxLayout;
-    cadastrar_ = botao(QStringLiteral("Fazer o cadastro..."), QStringLiteral("cadastrar"), this);
-    cadastrar_->setToolTip(QStringLiteral("Mostra o resumo e manda o cadastro ao servidor do Tarvela"));
-    confirmarEmail_ = botao(QStringLiteral("Confirmar o e-mail..."), QStringLiteral("confirmarEmail"), this);
-    linhaCadastro->addStretch();
-    linhaCadastro->addWidget(cadastrar_);
-    linhaCadastro->addWidget(confirmarEmail_);
-    linhaCadastro->addStretch();
-    layout->addLayout(linhaCadastro);
-    layout->addStretch();
+    Coluna{titulo,
+           introducao,
+           situacao_,
+           espaco(6),
+           ficha,
+           aceite_,
+           edicao,
+           Linha{esticar(), cadastrar_, confirmarEmail_, esticar()},
+           esticar()}
+        .aplicarEm(this);
 
     for (QLineEdit *c : {nome_, email_, cidade_})
         connect(c, &QLineEdit::textChanged, this, &MeuCadastroView::atualizarBotoes);
@@ -135,6 +59,37 @@ MeuCadastroView::MeuCadastroView(QWidget *parent) : QWidget(parent)
     connect(confirmarEmail_, &QPushButton::clicked, this, &MeuCadastroView::confirmarEmail);
 
     carregar();
+}
+
+No MeuCadastroView::criarFicha()
+{
+    nome_ = campo(QStringLiteral("nome"), this, 420, QStringLiteral("o seu nome ou o da empresa"), 120);
+    email_ = campo(QStringLiteral("email"), this, 420,
+                   QStringLiteral("recebe a confirmação e o código do \"Esqueci minha senha\""), 120);
+    cidade_ = campo(QStringLiteral("cidade"), this, 300, QString(), 60);
+    uf_ = new QComboBox(this);
+    uf_->setObjectName(QStringLiteral("uf"));
+    // As wide as its longest entry, not the whole screen.
+    uf_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    uf_->addItem(QStringLiteral("(não informar)"), QString());
+    for (const QString &uf : MeuCadastroRegras::ufs())
+        uf_->addItem(uf, uf);
+    return Formulario{{QStringLiteral("Nome:"), nome_},
+                      {QStringLiteral("E-mail:"), email_},
+                      {QStringLiteral("Cidade:"), cidade_},
+                      {QStringLiteral("UF (opcional):"), uf_}};
+}
+
+No MeuCadastroView::criarLinhaDeEdicao()
+{
+    editar_ = botao(QStringLiteral("Alterar"), QStringLiteral("alterar"), this, LarguraPeloTexto | ForaDoEnter);
+    cancelar_ = botao(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), this, LarguraPeloTexto | ForaDoEnter);
+    auto *termos = link(QStringLiteral("Termos de uso"), QStringLiteral("termos"), Enderecos::termos, this);
+    auto *privacidade =
+        link(QStringLiteral("Política de privacidade"), QStringLiteral("privacidade"), Enderecos::privacidade, this);
+    // Resized by travar: without the edit buttons the links start at the margin.
+    antesDosLinks_ = new QSpacerItem(40, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    return Linha{editar_, cancelar_, antesDosLinks_, termos, privacidade, esticar()}.margens(0);
 }
 
 void MeuCadastroView::carregar()

@@ -12,6 +12,10 @@ class QNetworkAccessManager;
 class QPushButton;
 class QSpacerItem;
 
+namespace KitTela::Disposicao {
+class No;
+}
+
 // "Meu cadastro": the optional registration with the maker's service, its editing, and the way
 // back into the e-mail confirmation.
 class MeuCadastroView : public QWidget
@@ -33,6 +37,9 @@ Q_SIGNALS:
     void cadastroMudou();
 
 private:
+    // The form's fields, and the row of the edit buttons and the links; each laid out by the constructor.
+    KitTela::Disposicao::No criarFicha();
+    KitTela::Disposicao::No criarLinhaDeEdicao();
     Ativacao::Cadastro ficha() const;
     void editar();
     void aviso(const QString &texto);

@@ -1,19 +1,21 @@
 #include "configuracoes/configuracoes_acesso.h"
 
 #include "cadastro/ativacao.h"
+#include "disposicao.h"
+#include "kit_tela.h"
 #include "login/auth_sistema.h"
-#include "tela/largura_botao.h"
 #include "login/login_dialog.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace {
 
@@ -24,48 +26,39 @@ const QString titulo = QStringLiteral("Acesso ao Tarvela");
 GrupoAcesso::GrupoAcesso(QWidget *parent) : QGroupBox(titulo, parent)
 {
     setObjectName(QStringLiteral("grupoAcesso"));
-    auto *layout = new QVBoxLayout(this);
-
-    aviso_ = new QLabel(QStringLiteral("Para ligar o login com senha, faça antes o <b>Meu cadastro</b> (gratuito): é "
-                                       "por ele que chega o código do \"Esqueci minha senha\"."),
-                        this);
-    aviso_->setObjectName(QStringLiteral("avisoCadastro"));
-    aviso_->setTextFormat(Qt::RichText);
-    aviso_->setWordWrap(true);
-    layout->addWidget(aviso_);
-
+    aviso_ = rotulo(QStringLiteral("Para ligar o login com senha, faça antes o <b>Meu cadastro</b> (gratuito): é por "
+                                   "ele que chega o código do \"Esqueci minha senha\"."),
+                    this, QStringLiteral("avisoCadastro"));
     login_ = new QCheckBox(QStringLiteral("Pedir login e senha ao abrir o Tarvela"), this);
     login_->setObjectName(QStringLiteral("pedirLogin"));
     login_->setToolTip(QStringLiteral("Ao marcar e Salvar, o Tarvela pede para criar o login e a senha.\nPara "
                                       "desmarcar, pede a senha atual."));
-    layout->addWidget(login_);
+    criarLinhaBloqueio();
+    // Without a parent: the screen places it, under its form buttons.
+    trocar_ = botao(QStringLiteral("Trocar o login e a senha..."), QStringLiteral("trocarLogin"), nullptr,
+                    LarguraPeloTexto,
+                    QStringLiteral("Pede a senha atual (com o login ligado; clique antes em Alterar)"));
 
+    Coluna{aviso_, login_, linhaBloqueio_}.aplicarEm(this);
+
+    connect(login_, &QCheckBox::toggled, this, &GrupoAcesso::mostrarBloqueio);
+    connect(bloqueio_, &QCheckBox::toggled, this, &GrupoAcesso::mostrarBloqueio);
+    connect(trocar_, &QPushButton::clicked, this, &GrupoAcesso::trocarSenha);
+}
+
+void GrupoAcesso::criarLinhaBloqueio()
+{
     linhaBloqueio_ = new QWidget(this);
     linhaBloqueio_->setObjectName(QStringLiteral("linhaBloqueio"));
-    auto *linha = new QHBoxLayout(linhaBloqueio_);
-    linha->setContentsMargins(20, 0, 0, 0);
     bloqueio_ = new QCheckBox(QStringLiteral("Bloquear a tela depois de"), linhaBloqueio_);
     bloqueio_->setObjectName(QStringLiteral("bloquear"));
     minutos_ = new QSpinBox(linhaBloqueio_);
     minutos_->setObjectName(QStringLiteral("minutosBloqueio"));
     minutos_->setRange(1, 120);
     minutos_->setSuffix(QStringLiteral(" min"));
-    auto *resto = new QLabel(QStringLiteral("sem uso (pede a senha para continuar; nada do que estava na tela se perde)"),
-                             linhaBloqueio_);
-    resto->setWordWrap(true);
-    linha->addWidget(bloqueio_);
-    linha->addWidget(minutos_);
-    linha->addWidget(resto, 1);
-    layout->addWidget(linhaBloqueio_);
-
-    trocar_ = new QPushButton(QStringLiteral("Trocar o login e a senha..."));
-    trocar_->setObjectName(QStringLiteral("trocarLogin"));
-    trocar_->setToolTip(QStringLiteral("Pede a senha atual (com o login ligado; clique antes em Alterar)"));
-    LarguraBotao::aplicar(trocar_);
-
-    connect(login_, &QCheckBox::toggled, this, &GrupoAcesso::mostrarBloqueio);
-    connect(bloqueio_, &QCheckBox::toggled, this, &GrupoAcesso::mostrarBloqueio);
-    connect(trocar_, &QPushButton::clicked, this, &GrupoAcesso::trocarSenha);
+    auto *resto = rotulo(QStringLiteral("sem uso (pede a senha para continuar; nada do que estava na tela se perde)"),
+                         linhaBloqueio_, QString(), Qt::AutoText);
+    Linha{bloqueio_, minutos_, Item(resto, 1)}.margens(20, 0, 0, 0).aplicarEm(linhaBloqueio_);
 }
 
 void GrupoAcesso::carregar()

@@ -26,6 +26,8 @@ public:
     QPushButton *botaoTrocar() const { return trocar_; }
 
 private:
+    // The lock's check box, minutes and explanation, on one indented line.
+    void criarLinhaBloqueio();
     void mostrarBloqueio();
     void trocarSenha();
 

@@ -1,154 +1,68 @@
 #include "configuracoes/configuracoes_view.h"
 
-#include "compartilhado/arquivo_compartilhado.h"
-
-#include "tela/aparencia.h"
-#include "base/cfg_app.h"
-#include "configuracoes/configuracoes_acesso.h"
-#include "configuracoes/configuracoes_regras.h"
 #include "arquivo/consultas.h"
 #include "arquivo/db_local.h"
-#include "tela/gui_tema.h"
-#include "tela/largura_botao.h"
+#include "base/cfg_app.h"
+#include "compartilhado/arquivo_compartilhado.h"
+#include "configuracoes/configuracoes_acesso.h"
+#include "configuracoes/configuracoes_regras.h"
 #include "configuracoes/parte_arquivo_compartilhado.h"
+#include "disposicao.h"
+#include "kit_tela.h"
 #include "spc_configuracao.h"
-#include "tela/titulo_tela.h"
+#include "tela/aparencia.h"
+#include "tela/gui_tema.h"
+#include "titulo_tela.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-QLabel *rotuloRico(const QString &texto, QWidget *pai)
-{
-    auto *rotulo = new QLabel(texto, pai);
-    rotulo->setTextFormat(Qt::RichText);
-    rotulo->setWordWrap(true);
-    return rotulo;
-}
-
-QPushButton *botaoDoFormulario(const QString &texto, const QString &nome, QWidget *pai)
-{
-    auto *botao = new QPushButton(texto, pai);
-    botao->setObjectName(nome);
-    LarguraBotao::aplicar(botao);
-    return botao;
-}
-
-} // namespace
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
 {
-    auto *externo = new QVBoxLayout(this);
-    externo->setContentsMargins(0, 0, 0, 0);
     auto *rolagem = new QScrollArea(this);
     rolagem->setObjectName(QStringLiteral("rolagem"));
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidgetResizable(true);
-    externo->addWidget(rolagem);
+    Coluna{rolagem}.margens(0).aplicarEm(this);
 
     auto *pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("pagina"));
-    auto *layout = new QVBoxLayout(pagina);
-
-    auto *titulo = criarTituloDeTela(QStringLiteral("Configurações"), pagina);
-    layout->addWidget(titulo);
-
-    auto *subtitulo = new QLabel(
+    auto *titulo = TituloTela::criar(QStringLiteral("Configurações"), pagina);
+    auto *subtitulo = rotulo(
         QStringLiteral("O seu operador do SPC, a aparência do Tarvela neste computador e onde ficam os seus dados."),
-        pagina);
-    subtitulo->setObjectName(QStringLiteral("subtitulo"));
-    subtitulo->setWordWrap(true);
-    layout->addWidget(subtitulo);
+        pagina, QStringLiteral("subtitulo"), Qt::AutoText);
+    QGroupBox *spc = criarSpc(pagina);
+    // The groups edited by Alterar/Cancelar/Salvar, in the order they are shown. "Dados" holds the shared
+    // archive's settings, so it is part of the form, above its buttons.
+    QGroupBox *aparencia = criarAparencia(pagina);
+    GrupoAcesso *acesso = criarAcesso(pagina);
+    QGroupBox *dados = criarDados(pagina);
+    alterar_ = botao(QStringLiteral("Alterar"), QStringLiteral("alterar"), pagina, LarguraPeloTexto);
+    cancelar_ = botao(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), pagina, LarguraPeloTexto);
+    salvar_ = botao(QStringLiteral("Salvar"), QStringLiteral("salvar"), pagina, LarguraPeloTexto);
 
-    auto *grupoSpc = new QGroupBox(QStringLiteral("SPC Brasil (pela CDL da sua cidade)"), pagina);
-    grupoSpc->setObjectName(QStringLiteral("grupoSpc"));
-    auto *layoutSpc = new QVBoxLayout(grupoSpc);
-    ConsultaCreditoTelas::Armazem armazem;
-    armazem.ler = [] { return Consultas::config(); };
-    // The panel is a child of this screen, so it never outlives it.
-    armazem.salvar = [this](const ConsultaCredito::Config &config, QString *erro) {
-        const bool ok = Consultas::salvarConfig(config, erro);
-        if (ok)
-            Q_EMIT spcMudou();
-        return ok;
-    };
-    spc_ = new ConsultaCreditoTelas::Configuracao(
-        armazem,
-        QStringLiteral("O login é o da <b>CDL da sua cidade</b>: o código do operador e a <b>senha de WebService</b> "
-                       "(diferente da senha do site do SPC; peça à CDL). Os produtos de CPF e de CNPJ também são os "
-                       "que a CDL liberou; o botão <b>Ver os produtos liberados...</b> mostra a lista. Cada consulta "
-                       "é cobrada pela CDL."),
-        grupoSpc);
-    layoutSpc->addWidget(spc_);
-    layout->addWidget(grupoSpc);
-
-    // The groups edited by Alterar/Cancelar/Salvar, in the order they are shown.
-    gruposDoFormulario_ = new QVBoxLayout;
-    gruposDoFormulario_->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(gruposDoFormulario_);
-    adicionarParte(criarAparencia(),
-                   {[this] {
-                        tema_->setCurrentIndex(std::max(0, tema_->findData(ConfiguracoesRegras::temaSalvo())));
-                        tamanho_->setCurrentIndex(
-                            std::max(0, tamanho_->findData(Aparencia::tamanhoGuardado())));
-                    },
-                    nullptr,
-                    [this] {
-                        const QString tema = temaEscolhido();
-                        const int tamanho = tamanhoEscolhido();
-                        CfgApp::salvarTema(tema);
-                        CfgApp::salvar(QStringLiteral("tamanho_letra"), QString::number(tamanho));
-                        Q_EMIT aparenciaEscolhida(tema, tamanho);
-                    },
-                    [this](bool travado) {
-                        tema_->setEnabled(!travado);
-                        tamanho_->setEnabled(!travado);
-                    }});
-    auto *acesso = new GrupoAcesso;
-    adicionarParte(acesso, {[acesso] { acesso->carregar(); }, [acesso] { return acesso->conferir(); },
-                            [acesso] { acesso->gravar(); }, [acesso](bool travado) { acesso->travar(travado); }});
-    // "Dados" holds the shared archive's settings, so it is part of the form, above its buttons.
-    QWidget *dados = criarDados();
-    adicionarParte(dados, {[this] {
-                               arquivo_->carregar();
-                               mostrarOndeFicam();
-                           },
-                           [this] { return arquivo_->conferir(); },
-                           [this] {
-                               arquivo_->gravar();
-                               mostrarOndeFicam();
-                           },
-                           [this](bool travado) { arquivo_->travar(travado); }});
-
-    auto *botoes = new QHBoxLayout;
-    alterar_ = botaoDoFormulario(QStringLiteral("Alterar"), QStringLiteral("alterar"), pagina);
-    cancelar_ = botaoDoFormulario(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), pagina);
-    salvar_ = botaoDoFormulario(QStringLiteral("Salvar"), QStringLiteral("salvar"), pagina);
-    botoes->addStretch();
-    botoes->addWidget(alterar_);
-    botoes->addWidget(cancelar_);
-    botoes->addWidget(salvar_);
-    layout->addLayout(botoes);
-    auto *linhaTrocar = new QHBoxLayout;
-    linhaTrocar->addWidget(acesso->botaoTrocar());
-    linhaTrocar->addStretch();
-    layout->addLayout(linhaTrocar);
-    layout->addStretch();
+    Coluna{titulo,
+           subtitulo,
+           spc,
+           Coluna{aparencia, acesso, dados}.margens(0),
+           Linha{esticar(), alterar_, cancelar_, salvar_},
+           Linha{acesso->botaoTrocar(), esticar()},
+           esticar()}
+        .aplicarEm(pagina);
 
     rolagem->setWidget(pagina);
     // The page shows the screen stack's background, like the other screens, instead of its own.
@@ -164,71 +78,113 @@ ConfiguracoesView::ConfiguracoesView(QWidget *parent) : QWidget(parent)
     carregar();
 }
 
-void ConfiguracoesView::adicionarParte(QWidget *grupo, const ParteDoFormulario &parte)
+void ConfiguracoesView::adicionarParte(const ParteDoFormulario &parte)
 {
-    gruposDoFormulario_->addWidget(grupo);
     partes_ << parte;
 }
 
-QWidget *ConfiguracoesView::criarAparencia()
+QGroupBox *ConfiguracoesView::criarSpc(QWidget *pagina)
 {
-    auto *grupo = new QGroupBox(QStringLiteral("Aparência"));
-    grupo->setObjectName(QStringLiteral("grupoAparencia"));
-    auto *formulario = new QFormLayout(grupo);
-    // Short choices: a combo stretched over the whole page only looks empty.
-    formulario->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    auto *grupo = new QGroupBox(QStringLiteral("SPC Brasil (pela CDL da sua cidade)"), pagina);
+    grupo->setObjectName(QStringLiteral("grupoSpc"));
+    ConsultaCreditoTelas::Armazem armazem;
+    armazem.ler = [] { return Consultas::config(); };
+    // The panel is a child of this screen, so it never outlives it.
+    armazem.salvar = [this](const ConsultaCredito::Config &config, QString *erro) {
+        const bool ok = Consultas::salvarConfig(config, erro);
+        if (ok)
+            Q_EMIT spcMudou();
+        return ok;
+    };
+    spc_ = new ConsultaCreditoTelas::Configuracao(
+        armazem,
+        QStringLiteral("O login é o da <b>CDL da sua cidade</b>: o código do operador e a <b>senha de WebService</b> "
+                       "(diferente da senha do site do SPC; peça à CDL). Os produtos de CPF e de CNPJ também são os "
+                       "que a CDL liberou; o botão <b>Ver os produtos liberados...</b> mostra a lista. Cada consulta "
+                       "é cobrada pela CDL."),
+        grupo);
+    Coluna{spc_}.aplicarEm(grupo);
+    return grupo;
+}
 
+QGroupBox *ConfiguracoesView::criarAparencia(QWidget *pagina)
+{
+    auto *grupo = new QGroupBox(QStringLiteral("Aparência"), pagina);
+    grupo->setObjectName(QStringLiteral("grupoAparencia"));
     tema_ = new QComboBox(grupo);
     tema_->setObjectName(QStringLiteral("tema"));
     tema_->setMinimumWidth(220);
     const QStringList temas = Tema::nomesTemas();
     for (const QString &tema : temas)
         tema_->addItem(Tema::nomeExibicao(tema), tema);
-    formulario->addRow(QStringLiteral("Tema:"), tema_);
-
     tamanho_ = new QComboBox(grupo);
     tamanho_->setObjectName(QStringLiteral("tamanhoLetra"));
     tamanho_->addItem(QStringLiteral("Normal"), 0);
     tamanho_->addItem(QStringLiteral("Grande"), 1);
     tamanho_->addItem(QStringLiteral("Maior"), 2);
     tamanho_->setToolTip(QStringLiteral("O tamanho das letras em todas as telas"));
-    formulario->addRow(QStringLiteral("Tamanho da letra:"), tamanho_);
+    // Short choices: a combo stretched over the whole page only looks empty.
+    Formulario{{QStringLiteral("Tema:"), tema_}, {QStringLiteral("Tamanho da letra:"), tamanho_}}
+        .camposNoTamanho()
+        .aplicarEm(grupo);
+
+    adicionarParte({[this] {
+                        tema_->setCurrentIndex(std::max(0, tema_->findData(ConfiguracoesRegras::temaSalvo())));
+                        tamanho_->setCurrentIndex(std::max(0, tamanho_->findData(Aparencia::tamanhoGuardado())));
+                    },
+                    nullptr,
+                    [this] {
+                        const QString tema = temaEscolhido();
+                        const int tamanho = tamanhoEscolhido();
+                        CfgApp::salvarTema(tema);
+                        CfgApp::salvar(QStringLiteral("tamanho_letra"), QString::number(tamanho));
+                        Q_EMIT aparenciaEscolhida(tema, tamanho);
+                    },
+                    [this](bool travado) {
+                        tema_->setEnabled(!travado);
+                        tamanho_->setEnabled(!travado);
+                    }});
     return grupo;
 }
 
-QWidget *ConfiguracoesView::criarDados()
+GrupoAcesso *ConfiguracoesView::criarAcesso(QWidget *pagina)
 {
-    auto *grupo = new QGroupBox(QStringLiteral("Dados"));
+    auto *acesso = new GrupoAcesso(pagina);
+    adicionarParte({[acesso] { acesso->carregar(); }, [acesso] { return acesso->conferir(); },
+                    [acesso] { acesso->gravar(); }, [acesso](bool travado) { acesso->travar(travado); }});
+    return acesso;
+}
+
+QGroupBox *ConfiguracoesView::criarDados(QWidget *pagina)
+{
+    auto *grupo = new QGroupBox(QStringLiteral("Dados"), pagina);
     grupo->setObjectName(QStringLiteral("grupoDados"));
-    auto *layout = new QVBoxLayout(grupo);
-
-    ondeFicam_ = rotuloRico(QString(), grupo);
-    ondeFicam_->setObjectName(QStringLiteral("ondeFicamOsDados"));
+    ondeFicam_ = rotulo(QString(), grupo, QStringLiteral("ondeFicamOsDados"));
     ondeFicam_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(ondeFicam_);
-
-    auto *aviso = rotuloRico(
+    auto *aviso = rotulo(
         QStringLiteral("<b>O usuário é o responsável pela cópia dos dados.</b> O Tarvela não faz backup na nuvem: "
                        "copie a pasta dos dados (ou a dos backups) para fora deste computador de vez em quando "
                        "(pen drive, HD externo, outro computador)."),
-        grupo);
-    aviso->setObjectName(QStringLiteral("avisoCopia"));
+        grupo, QStringLiteral("avisoCopia"));
     aviso->setStyleSheet(QStringLiteral("QLabel { background: rgba(230, 170, 0, 0.14); border: 1px solid rgba(230, "
                                         "170, 0, 0.5); border-radius: 4px; padding: 6px; }"));
-    layout->addWidget(aviso);
-
-    auto *linha = new QHBoxLayout;
-    auto *abrir = new QPushButton(QStringLiteral("Abrir a pasta dos backups"), grupo);
-    abrir->setObjectName(QStringLiteral("abrirBackups"));
-    LarguraBotao::aplicar(abrir);
+    auto *abrir = botao(QStringLiteral("Abrir a pasta dos backups"), QStringLiteral("abrirBackups"), grupo,
+                        LarguraPeloTexto);
     connect(abrir, &QPushButton::clicked, this, &ConfiguracoesView::abrirPastaDosBackups);
-    linha->addWidget(abrir);
-    linha->addStretch();
-    layout->addLayout(linha);
-
     arquivo_ = new ParteArquivoCompartilhado(grupo);
-    layout->addWidget(arquivo_);
+    Coluna{ondeFicam_, aviso, Linha{abrir, esticar()}, arquivo_}.aplicarEm(grupo);
     mostrarOndeFicam();
+
+    adicionarParte({[this] {
+                        arquivo_->carregar();
+                        mostrarOndeFicam();
+                    },
+                    [this] { return arquivo_->conferir(); },
+                    [this] {
+                        arquivo_->gravar();
+                        mostrarOndeFicam();
+                    },
+                    [this](bool travado) { arquivo_->travar(travado); }});
     return grupo;
 }
 

@@ -5,11 +5,12 @@
 
 #include <functional>
 
+class GrupoAcesso;
 class ParteArquivoCompartilhado;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 namespace ConsultaCreditoTelas {
 class Configuracao;
@@ -46,10 +47,13 @@ private:
         std::function<void(bool travado)> travar;
     };
 
-    // Appends a group to the form, under the ones already there and above the form's buttons.
-    void adicionarParte(QWidget *grupo, const ParteDoFormulario &parte);
-    QWidget *criarAparencia();
-    QWidget *criarDados();
+    // Registers a group's share, in the order the groups are shown.
+    void adicionarParte(const ParteDoFormulario &parte);
+    // The groups of the page, each made on `pagina` and laid out inside; the form's ones register their part.
+    QGroupBox *criarSpc(QWidget *pagina);
+    QGroupBox *criarAparencia(QWidget *pagina);
+    GrupoAcesso *criarAcesso(QWidget *pagina);
+    QGroupBox *criarDados(QWidget *pagina);
     // Where the data lie, following the shared archive's settings.
     void mostrarOndeFicam();
     void cancelar();
@@ -57,7 +61,6 @@ private:
     QString temaEscolhido() const;
     int tamanhoEscolhido() const;
 
-    QVBoxLayout *gruposDoFormulario_ = nullptr;
     ConsultaCreditoTelas::Configuracao *spc_ = nullptr;
     QComboBox *tema_ = nullptr;
     QLabel *ondeFicam_ = nullptr;

@@ -1,112 +1,88 @@
 #include "configuracoes/parte_arquivo_compartilhado.h"
 
-#include "compartilhado/arquivo_compartilhado.h"
 #include "base/cofre.h"
-#include "tela/largura_botao.h"
+#include "compartilhado/arquivo_compartilhado.h"
 #include "compartilhado/servidor_arquivo.h"
+#include "disposicao.h"
+#include "kit_tela.h"
 #include "sincronia/sincronia_regras.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Arquivo compartilhado");
-
-QLineEdit *campo(const QString &nome, QWidget *pai)
-{
-    auto *c = new QLineEdit(pai);
-    c->setObjectName(nome);
-    c->setMaximumWidth(320);
-    return c;
-}
+const int kLarguraDosCampos = 320;
 
 } // namespace
 
 ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("parteArquivo"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 0);
-
-    auto *titulo = new QLabel(QStringLiteral("<b>Arquivo compartilhado</b> (lojas com mais de um balcão)"), this);
-    titulo->setTextFormat(Qt::RichText);
-    layout->addWidget(titulo);
-    auto *explicacao = new QLabel(
-        QStringLiteral("Todos os computadores da loja guardam as consultas num só servidor PostgreSQL, e cada balcão "
-                       "vê no Histórico as consultas dos outros. Cada consulta fica também neste computador: se o "
-                       "servidor sair do ar, nada se perde. O operador do SPC passa a ser o mesmo em todos os balcões."),
-        this);
-    explicacao->setWordWrap(true);
-    layout->addWidget(explicacao);
-
+    auto *titulo = rotulo(QStringLiteral("<b>Arquivo compartilhado</b> (lojas com mais de um balcão)"), this,
+                          QString(), Qt::RichText, false);
+    auto *explicacao = rotulo(QStringLiteral("Todos os computadores da loja guardam as consultas num só servidor "
+                                             "PostgreSQL, e cada balcão vê no Histórico as consultas dos outros. Cada "
+                                             "consulta fica também neste computador: se o servidor sair do ar, nada "
+                                             "se perde. O operador do SPC passa a ser o mesmo em todos os balcões."),
+                              this, QString(), Qt::AutoText);
     ligado_ = new QCheckBox(QStringLiteral("Usar um arquivo compartilhado (servidor PostgreSQL da loja)"), this);
     ligado_->setObjectName(QStringLiteral("arquivoLigado"));
-    layout->addWidget(ligado_);
-
     campos_ = new QWidget(this);
     campos_->setObjectName(QStringLiteral("camposArquivo"));
-    auto *colunaDosCampos = new QVBoxLayout(campos_);
-    colunaDosCampos->setContentsMargins(20, 0, 0, 0);
-    // The fields in a form; the texts that wrap below it, where their height follows their width.
-    auto *formulario = new QFormLayout;
-    colunaDosCampos->addLayout(formulario);
-    servidor_ = campo(QStringLiteral("arquivoServidor"), campos_);
-    servidor_->setPlaceholderText(QStringLiteral("nome ou IP, ex.: 192.168.0.10"));
+    criarCampos();
+
+    Coluna{titulo, explicacao, ligado_, campos_}.margens(0, 8, 0, 0).aplicarEm(this);
+
+    connect(ligado_, &QCheckBox::toggled, this, &ParteArquivoCompartilhado::mostrarCampos);
+    connect(testar_, &QPushButton::clicked, this, &ParteArquivoCompartilhado::testar);
+    carregar();
+}
+
+void ParteArquivoCompartilhado::criarCampos()
+{
+    servidor_ = campo(QStringLiteral("arquivoServidor"), campos_, kLarguraDosCampos,
+                      QStringLiteral("nome ou IP, ex.: 192.168.0.10"));
     servidor_->setToolTip(QStringLiteral("O computador da loja onde está o PostgreSQL"));
-    formulario->addRow(QStringLiteral("Servidor:"), servidor_);
     porta_ = new QSpinBox(campos_);
     porta_->setObjectName(QStringLiteral("arquivoPorta"));
     porta_->setRange(1, 65535);
     porta_->setValue(5432);
     porta_->setMaximumWidth(120);
     porta_->setToolTip(QStringLiteral("A porta do PostgreSQL (a comum é 5432)"));
-    formulario->addRow(QStringLiteral("Porta:"), porta_);
-    banco_ = campo(QStringLiteral("arquivoBanco"), campos_);
-    formulario->addRow(QStringLiteral("Banco de dados:"), banco_);
-    usuario_ = campo(QStringLiteral("arquivoUsuario"), campos_);
-    formulario->addRow(QStringLiteral("Usuário:"), usuario_);
-    senha_ = campo(QStringLiteral("arquivoSenha"), campos_);
-    senha_->setEchoMode(QLineEdit::Password);
-    formulario->addRow(QStringLiteral("Senha:"), senha_);
-    balcao_ = campo(QStringLiteral("arquivoBalcao"), campos_);
-    balcao_->setPlaceholderText(ArquivoConfiguracao::nomeDoComputador());
-    balcao_->setMaxLength(60);
+    banco_ = campo(QStringLiteral("arquivoBanco"), campos_, kLarguraDosCampos);
+    usuario_ = campo(QStringLiteral("arquivoUsuario"), campos_, kLarguraDosCampos);
+    senha_ = campoDeSenha(QStringLiteral("arquivoSenha"), campos_, kLarguraDosCampos);
+    balcao_ = campo(QStringLiteral("arquivoBalcao"), campos_, kLarguraDosCampos,
+                    ArquivoConfiguracao::nomeDoComputador(), 60);
     balcao_->setToolTip(QStringLiteral("Fica gravado com cada consulta feita neste computador"));
-    formulario->addRow(QStringLiteral("Nome deste balcão:"), balcao_);
-
-    testar_ = new QPushButton(QStringLiteral("Testar a conexão"), campos_);
-    testar_->setObjectName(QStringLiteral("testarArquivo"));
-    testar_->setToolTip(QStringLiteral("Tenta entrar no servidor com os dados acima, sem gravar nada"));
-    LarguraBotao::aplicar(testar_);
-    resultado_ = new QLabel(campos_);
-    resultado_->setObjectName(QStringLiteral("resultadoTeste"));
-    resultado_->setTextFormat(Qt::RichText);
-    resultado_->setWordWrap(true);
+    testar_ = botao(QStringLiteral("Testar a conexão"), QStringLiteral("testarArquivo"), campos_, LarguraPeloTexto,
+                    QStringLiteral("Tenta entrar no servidor com os dados acima, sem gravar nada"));
+    resultado_ = rotulo(QString(), campos_, QStringLiteral("resultadoTeste"));
     resultado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *linhaTeste = new QHBoxLayout;
-    linhaTeste->addWidget(testar_);
-    linhaTeste->addStretch();
-    colunaDosCampos->addLayout(linhaTeste);
-    colunaDosCampos->addWidget(resultado_);
+    ondeFicaASenha_ = rotulo(QString(), campos_, QStringLiteral("ondeFicaASenha"), Qt::AutoText);
 
-    ondeFicaASenha_ = new QLabel(campos_);
-    ondeFicaASenha_->setObjectName(QStringLiteral("ondeFicaASenha"));
-    ondeFicaASenha_->setWordWrap(true);
-    colunaDosCampos->addWidget(ondeFicaASenha_);
-    layout->addWidget(campos_);
-
-    connect(ligado_, &QCheckBox::toggled, this, &ParteArquivoCompartilhado::mostrarCampos);
-    connect(testar_, &QPushButton::clicked, this, &ParteArquivoCompartilhado::testar);
-    carregar();
+    // The fields in a form; the texts that wrap below it, where their height follows their width.
+    Coluna{Formulario{{QStringLiteral("Servidor:"), servidor_},
+                      {QStringLiteral("Porta:"), porta_},
+                      {QStringLiteral("Banco de dados:"), banco_},
+                      {QStringLiteral("Usuário:"), usuario_},
+                      {QStringLiteral("Senha:"), senha_},
+                      {QStringLiteral("Nome deste balcão:"), balcao_}},
+           Linha{testar_, esticar()},
+           resultado_,
+           ondeFicaASenha_}
+        .margens(20, 0, 0, 0)
+        .aplicarEm(campos_);
 }
 
 void ParteArquivoCompartilhado::carregar()

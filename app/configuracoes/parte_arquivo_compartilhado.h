@@ -27,6 +27,8 @@ public:
     void testar();
 
 private:
+    // What shows only while the shared archive is switched on, laid out in `campos_`.
+    void criarCampos();
     ArquivoConfiguracao::Configuracao configuracaoDosCampos() const;
     QString senhaParaUsar() const;
     void mostrarCampos();

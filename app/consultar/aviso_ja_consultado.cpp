@@ -5,7 +5,7 @@
 #include "consultar/ja_consultado.h"
 
 AvisoJaConsultado::AvisoJaConsultado(QWidget *parent)
-    : QLabel(parent), m_hoje([] { return QDate::currentDate(); })
+    : QLabel(parent), hoje_([] { return QDate::currentDate(); })
 {
     setObjectName(QStringLiteral("jaConsultado"));
     setTextFormat(Qt::RichText);
@@ -16,7 +16,7 @@ AvisoJaConsultado::AvisoJaConsultado(QWidget *parent)
 
 void AvisoJaConsultado::definirHoje(std::function<QDate()> hoje)
 {
-    m_hoje = std::move(hoje);
+    hoje_ = std::move(hoje);
 }
 
 void AvisoJaConsultado::conferir(const QString &documento, bool valido, const QString &ambiente)
@@ -25,7 +25,7 @@ void AvisoJaConsultado::conferir(const QString &documento, bool valido, const QS
     // One look-up in the document index, and only once the number is whole and valid.
     if (valido) {
         const Consultas::Anterior anterior =
-            Consultas::anteriorDesde(documento, ambiente, JaConsultado::desde(m_hoje()));
+            Consultas::anteriorDesde(documento, ambiente, JaConsultado::desde(hoje_()));
         aviso = JaConsultado::texto(anterior);
     }
     setText(aviso);

@@ -23,5 +23,5 @@ public:
 private:
     void abrir(const QString &link);
 
-    std::function<QDate()> m_hoje;
+    std::function<QDate()> hoje_;
 };

@@ -1,96 +1,81 @@
 #include "consultar/consultar_view.h"
 
+#include "arquivo/consultas.h"
 #include "consultar/aviso_ja_consultado.h"
 #include "consultar/consultar_regras.h"
-#include "arquivo/consultas.h"
-#include "tela/largura_botao.h"
-#include "tela/largura_campo.h"
 #include "consultar/mascara_documento.h"
+#include "disposicao.h"
+#include "kit_tela.h"
+#include "largura_campo.h"
 #include "spc_telas.h"
-#include "tela/titulo_tela.h"
+#include "titulo_tela.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QVBoxLayout>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
+    auto *titulo = TituloTela::criar(QStringLiteral("Consultar"), this);
+    auto *introducao = rotulo(QStringLiteral("Consulte o CPF ou o CNPJ no <b>SPC Brasil</b>: dívidas em atraso, "
+                                             "protestos, cheques sem fundo e ações judiciais. A consulta usa o seu "
+                                             "operador da <b>CDL da sua cidade</b>; cada consulta é cobrada pela CDL "
+                                             "e só pode ser feita com a <b>autorização da pessoa</b> (LGPD)."),
+                              this, QStringLiteral("introducao"));
+    prontidao_ = rotulo(QString(), this, QStringLiteral("prontidao"));
+    criarCampos();
+    criarBotoes();
 
-    auto *titulo = criarTituloDeTela(QStringLiteral("Consultar"), this);
-    layout->addWidget(titulo);
-
-    auto *introducao = new QLabel(this);
-    introducao->setObjectName(QStringLiteral("introducao"));
-    introducao->setTextFormat(Qt::RichText);
-    introducao->setWordWrap(true);
-    introducao->setText(QStringLiteral(
-        "Consulte o CPF ou o CNPJ no <b>SPC Brasil</b>: dívidas em atraso, protestos, cheques sem fundo e "
-        "ações judiciais. A consulta usa o seu operador da <b>CDL da sua cidade</b>; cada consulta é cobrada "
-        "pela CDL e só pode ser feita com a <b>autorização da pessoa</b> (LGPD)."));
-    layout->addWidget(introducao);
-
-    prontidao_ = new QLabel(this);
-    prontidao_->setObjectName(QStringLiteral("prontidao"));
-    prontidao_->setTextFormat(Qt::RichText);
-    prontidao_->setWordWrap(true);
-    layout->addWidget(prontidao_);
-    layout->addSpacing(8);
-
-    auto *formulario = new QFormLayout;
-    documento_ = new QLineEdit(this);
-    documento_->setObjectName(QStringLiteral("documento"));
-    documento_->setPlaceholderText(QStringLiteral("digite só os números: os pontos entram sozinhos"));
-    LarguraCampo::aplicar(documento_, 260);
-    documento_->setToolTip(QStringLiteral("11 números = CPF; 14 números = CNPJ"));
-    // Letters too: a CNPJ may carry them (lower case typed is shown in capitals by the mask).
-    documento_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9A-Za-z./ -]{0,20}")), documento_));
-    formulario->addRow(QStringLiteral("CPF ou CNPJ:"), documento_);
-
-    retornoDocumento_ = new QLabel(this);
-    retornoDocumento_->setObjectName(QStringLiteral("retornoDocumento"));
-    retornoDocumento_->setTextFormat(Qt::RichText);
-    formulario->addRow(QString(), retornoDocumento_);
-    jaConsultado_ = new AvisoJaConsultado(this);
-    formulario->addRow(QString(), jaConsultado_);
-
-    nome_ = new QLineEdit(this);
-    nome_->setObjectName(QStringLiteral("nome"));
-    nome_->setMaxLength(120);
-    nome_->setPlaceholderText(QStringLiteral("opcional: sem ele, fica o nome que o SPC tem"));
-    LarguraCampo::aplicar(nome_, 420);
-    nome_->setToolTip(QStringLiteral("Para achar a consulta depois, no Histórico"));
-    formulario->addRow(QStringLiteral("Nome:"), nome_);
-    layout->addLayout(formulario);
-
-    auto *botoes = new QHBoxLayout;
-    botaoConsultar_ = new QPushButton(QStringLiteral("Consultar no SPC..."), this);
-    botaoConsultar_->setObjectName(QStringLiteral("botaoConsultar"));
-    botaoConsultar_->setToolTip(
-        QStringLiteral("Confere os dados, pede a autorização da pessoa e a senha de WebService, e consulta"));
-    botaoConfigurar_ = new QPushButton(QStringLiteral("Configurar o SPC..."), this);
-    botaoConfigurar_->setObjectName(QStringLiteral("botaoConfigurar"));
-    botaoConfigurar_->setToolTip(QStringLiteral("O código do operador da CDL e os produtos (tela Configurações)"));
-    LarguraBotao::aplicar(botaoConsultar_);
-    LarguraBotao::aplicar(botaoConfigurar_);
-    botoes->addStretch();
-    botoes->addWidget(botaoConsultar_);
-    botoes->addWidget(botaoConfigurar_);
-    botoes->addStretch();
-    layout->addLayout(botoes);
-    layout->addStretch();
+    Coluna{titulo,
+           introducao,
+           prontidao_,
+           espaco(8),
+           Formulario{{QStringLiteral("CPF ou CNPJ:"), documento_},
+                      {QString(), retornoDocumento_},
+                      {QString(), jaConsultado_},
+                      {QStringLiteral("Nome:"), nome_}},
+           Linha{esticar(), botaoConsultar_, botaoConfigurar_, esticar()},
+           esticar()}
+        .aplicarEm(this);
 
     // The main window hands the focus here, so the user can type the document at once.
     setFocusProxy(documento_);
+    ligar();
+    atualizar();
+}
 
+void ConsultarView::criarCampos()
+{
+    documento_ = campo(QStringLiteral("documento"), this, 0,
+                       QStringLiteral("digite só os números: os pontos entram sozinhos"));
+    LarguraCampo::aplicar(documento_, 260);
+    documento_->setToolTip(QStringLiteral("11 números = CPF; 14 números = CNPJ"));
+    // Letters too: a CNPJ may carry them (lower case typed is shown in capitals by the mask).
+    aceitarSo(documento_, QStringLiteral("[0-9A-Za-z./ -]{0,20}"));
+    retornoDocumento_ = rotulo(QString(), this, QStringLiteral("retornoDocumento"), Qt::RichText, false);
+    jaConsultado_ = new AvisoJaConsultado(this);
+    nome_ = campo(QStringLiteral("nome"), this, 0, QStringLiteral("opcional: sem ele, fica o nome que o SPC tem"), 120);
+    LarguraCampo::aplicar(nome_, 420);
+    nome_->setToolTip(QStringLiteral("Para achar a consulta depois, no Histórico"));
+}
+
+void ConsultarView::criarBotoes()
+{
+    botaoConsultar_ =
+        botao(QStringLiteral("Consultar no SPC..."), QStringLiteral("botaoConsultar"), this, LarguraPeloTexto,
+              QStringLiteral("Confere os dados, pede a autorização da pessoa e a senha de WebService, e consulta"));
+    botaoConfigurar_ =
+        botao(QStringLiteral("Configurar o SPC..."), QStringLiteral("botaoConfigurar"), this, LarguraPeloTexto,
+              QStringLiteral("O código do operador da CDL e os produtos (tela Configurações)"));
+}
+
+void ConsultarView::ligar()
+{
     documento_->installEventFilter(this);
     connect(documento_, &QLineEdit::textEdited, this, &ConsultarView::formatarDocumento);
     // When the mask rewrites the field, the edit's own textChanged still follows with the old text: one check.
@@ -101,8 +86,6 @@ ConsultarView::ConsultarView(QWidget *parent) : QWidget(parent)
     connect(documento_, &QLineEdit::returnPressed, this, &ConsultarView::consultar);
     connect(botaoConsultar_, &QPushButton::clicked, this, &ConsultarView::consultar);
     connect(botaoConfigurar_, &QPushButton::clicked, this, &ConsultarView::irParaConfiguracoes);
-
-    atualizar();
 }
 
 void ConsultarView::atualizar()

@@ -27,6 +27,9 @@ protected:
     bool eventFilter(QObject *alvo, QEvent *evento) override;
 
 private:
+    void criarCampos();
+    void criarBotoes();
+    void ligar();
     void formatarDocumento();
     void conferirDocumento();
     void consultar();

@@ -44,24 +44,24 @@ QByteArray quandoEmTexto(qint64 n)
 
 void LinhasDoHistorico::limpar()
 {
-    m_textos.clear();
-    m_usado = 0;
-    m_linhas.clear();
-    m_maiorId = 0;
+    textos_.clear();
+    usado_ = 0;
+    linhas_.clear();
+    maiorId_ = 0;
 }
 
 void LinhasDoHistorico::reservar(qint64 linhas)
 {
     // Pages never written take no memory; about 80 bytes of text a row.
-    m_linhas.reserve(m_linhas.size() + linhas);
-    m_textos.resize(qMax(m_textos.size(), m_usado + linhas * 96));
+    linhas_.reserve(linhas_.size() + linhas);
+    textos_.resize(qMax(textos_.size(), usado_ + linhas * 96));
 }
 
 void LinhasDoHistorico::encolher()
 {
-    m_textos.resize(m_usado);
-    m_textos.squeeze();
-    m_linhas.squeeze();
+    textos_.resize(usado_);
+    textos_.squeeze();
+    linhas_.squeeze();
 }
 
 void LinhasDoHistorico::guardar(const Consultas::Resumo &r)
@@ -70,7 +70,7 @@ void LinhasDoHistorico::guardar(const Consultas::Resumo &r)
     l.id = r.id;
     l.restricao = r.restricao;
     l.producao = r.producao;
-    l.inicio = quint32(m_usado);
+    l.inicio = quint32(usado_);
     // The usual time takes a number, not text.
     l.quando = quandoEmNumero(r.consultadoEm);
     // Far beyond any real name, document or protocol; a longer text is cut in the list only.
@@ -82,9 +82,9 @@ void LinhasDoHistorico::guardar(const Consultas::Resumo &r)
     qsizetype unidades = textos[Nome].size();
     for (const QStringView t : textos)
         unidades += t.size();
-    if (m_usado + 3 * unidades > m_textos.size())
-        m_textos.resize(qMax(2 * m_textos.size(), m_usado + 3 * unidades));
-    char *const inicio = m_textos.data() + m_usado;
+    if (usado_ + 3 * unidades > textos_.size())
+        textos_.resize(qMax(2 * textos_.size(), usado_ + 3 * unidades));
+    char *const inicio = textos_.data() + usado_;
     char *p = inicio;
     for (int c = 0; c < NomeDobrado; ++c) {
         char *fim = Utf8::escrever(textos[c], p);
@@ -93,35 +93,35 @@ void LinhasDoHistorico::guardar(const Consultas::Resumo &r)
     }
     if (char *fim = BuscaHistorico::dobrarAscii(textos[Nome], p)) {
         l.tamanho[NomeDobrado] = quint16(fim - p);
-        m_usado += fim - inicio;
+        usado_ += fim - inicio;
     } else {
         // A letter beyond Latin: the long way, which may take more room.
-        m_usado += p - inicio;
+        usado_ += p - inicio;
         QByteArray dobrado;
         BuscaHistorico::dobrarEmUtf8(textos[Nome], dobrado);
         dobrado.truncate(0xFFFF);
-        if (m_usado + dobrado.size() > m_textos.size())
-            m_textos.resize(qMax(2 * m_textos.size(), m_usado + dobrado.size()));
-        std::memcpy(m_textos.data() + m_usado, dobrado.constData(), dobrado.size());
-        m_usado += dobrado.size();
+        if (usado_ + dobrado.size() > textos_.size())
+            textos_.resize(qMax(2 * textos_.size(), usado_ + dobrado.size()));
+        std::memcpy(textos_.data() + usado_, dobrado.constData(), dobrado.size());
+        usado_ += dobrado.size();
         l.tamanho[NomeDobrado] = quint16(dobrado.size());
     }
-    m_linhas.append(l);
-    m_maiorId = qMax(m_maiorId, r.id);
+    linhas_.append(l);
+    maiorId_ = qMax(maiorId_, r.id);
 }
 
 QByteArrayView LinhasDoHistorico::campo(int i, Campo qual) const
 {
-    const Linha &l = m_linhas.at(i);
+    const Linha &l = linhas_.at(i);
     qsizetype inicio = l.inicio;
     for (int c = 0; c < qual; ++c)
         inicio += l.tamanho[c];
-    return QByteArrayView(m_textos.constData() + inicio, l.tamanho[qual]);
+    return QByteArrayView(textos_.constData() + inicio, l.tamanho[qual]);
 }
 
 QByteArray LinhasDoHistorico::quandoEmBytes(int i) const
 {
-    const qint64 quando = m_linhas.at(i).quando;
+    const qint64 quando = linhas_.at(i).quando;
     return quando >= 0 ? quandoEmTexto(quando) : campo(i, Quando).toByteArray();
 }
 
@@ -157,8 +157,8 @@ QByteArrayView LinhasDoHistorico::documentoUtf8(int i) const
 
 int LinhasDoHistorico::compararQuando(int a, int b) const
 {
-    const Linha &la = m_linhas.at(a);
-    const Linha &lb = m_linhas.at(b);
+    const Linha &la = linhas_.at(a);
+    const Linha &lb = linhas_.at(b);
     int c = 0;
     if (la.quando >= 0 && lb.quando >= 0)
         c = la.quando < lb.quando ? -1 : la.quando > lb.quando ? 1 : 0;

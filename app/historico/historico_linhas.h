@@ -19,12 +19,12 @@ public:
     // Gives back the room left over.
     void encolher();
 
-    int tamanho() const { return int(m_linhas.size()); }
-    qint64 maiorId() const { return m_maiorId; }
+    int tamanho() const { return int(linhas_.size()); }
+    qint64 maiorId() const { return maiorId_; }
 
-    qint64 id(int i) const { return m_linhas.at(i).id; }
-    bool restricao(int i) const { return m_linhas.at(i).restricao; }
-    bool producao(int i) const { return m_linhas.at(i).producao; }
+    qint64 id(int i) const { return linhas_.at(i).id; }
+    bool restricao(int i) const { return linhas_.at(i).restricao; }
+    bool producao(int i) const { return linhas_.at(i).producao; }
     QString consultadoEm(int i) const;  // as stored
     QString nome(int i) const;
     QString documento(int i) const;
@@ -40,7 +40,7 @@ private:
     struct Linha {
         qint64 id = 0;
         qint64 quando = -1;             // the stored time yyyyMMddHHmmss as a number; -1: kept as text
-        quint32 inicio = 0;             // where the row's texts start in m_textos, in the order of Campo
+        quint32 inicio = 0;             // where the row's texts start in textos_, in the order of Campo
         quint16 tamanho[kCampos] = {};  // their sizes in bytes
         bool restricao = false;
         bool producao = false;
@@ -49,8 +49,8 @@ private:
     QByteArrayView campo(int i, Campo qual) const;
     QByteArray quandoEmBytes(int i) const;
 
-    QByteArray m_textos;  // written up to m_usado; the rest is room not yet touched
-    qsizetype m_usado = 0;
-    QList<Linha> m_linhas;
-    qint64 m_maiorId = 0;
+    QByteArray textos_;  // written up to usado_; the rest is room not yet touched
+    qsizetype usado_ = 0;
+    QList<Linha> linhas_;
+    qint64 maiorId_ = 0;
 };

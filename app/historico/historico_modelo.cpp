@@ -80,58 +80,58 @@ HistoricoModelo::HistoricoModelo(QObject *parent) : QAbstractTableModel(parent) 
 void HistoricoModelo::recarregar()
 {
     beginResetModel();
-    m_linhas.limpar();
-    for (QList<QCollatorSortKey> &chaves : m_chaves)
+    linhas_.limpar();
+    for (QList<QCollatorSortKey> &chaves : chaves_)
         chaves.clear();
-    m_ordem.clear();
-    m_visiveis.clear();
+    ordem_.clear();
+    visiveis_.clear();
     // The highest id bounds the number of rows and is found at once.
-    m_linhas.reservar(qBound(qint64(0), Consultas::maiorId(), qint64(50000000)));
-    m_geracao = Consultas::geracaoDaLista();
-    Consultas::lerResumos(0, [this](const Consultas::Resumo &r) { m_linhas.guardar(r); });
-    m_linhas.encolher();
+    linhas_.reservar(qBound(qint64(0), Consultas::maiorId(), qint64(50000000)));
+    geracao_ = Consultas::geracaoDaLista();
+    Consultas::lerResumos(0, [this](const Consultas::Resumo &r) { linhas_.guardar(r); });
+    linhas_.encolher();
     ordenar();
     if (buscando())
         refazerVisiveis();
-    m_carregado = true;
+    carregado_ = true;
     endResetModel();
 }
 
 void HistoricoModelo::acrescentarNovas()
 {
-    if (!m_carregado)
+    if (!carregado_)
         return;
     // Nothing read yet (an empty archive, or a read that failed): every row is new, and a full read places them.
     // So also when rows read before may have changed (the shared archive came or went, waiting ones were sent).
-    if (m_linhas.tamanho() == 0 || m_geracao != Consultas::geracaoDaLista()) {
+    if (linhas_.tamanho() == 0 || geracao_ != Consultas::geracaoDaLista()) {
         recarregar();
         return;
     }
-    // The rows in view are counted from m_ordem from here on, so new rows count only once placed.
-    if (m_ordem.isEmpty()) {
-        m_ordem.resize(m_linhas.tamanho());
-        for (int i = 0; i < m_ordem.size(); ++i)
-            m_ordem[i] = i;
+    // The rows in view are counted from ordem_ from here on, so new rows count only once placed.
+    if (ordem_.isEmpty()) {
+        ordem_.resize(linhas_.tamanho());
+        for (int i = 0; i < ordem_.size(); ++i)
+            ordem_[i] = i;
     }
-    const int primeira = m_linhas.tamanho();
-    Consultas::lerResumos(m_linhas.maiorId(), [this](const Consultas::Resumo &r) { m_linhas.guardar(r); });
+    const int primeira = linhas_.tamanho();
+    Consultas::lerResumos(linhas_.maiorId(), [this](const Consultas::Resumo &r) { linhas_.guardar(r); });
     prepararChaves();
     const auto ordem = [this](int a, int b) { return vemAntes(a, b); };
-    for (int nova = primeira; nova < m_linhas.tamanho(); ++nova) {
+    for (int nova = primeira; nova < linhas_.tamanho(); ++nova) {
         // Before the rows it ties with, as a fresh read of the archive would put the newest.
-        const auto posicao = std::lower_bound(m_ordem.begin(), m_ordem.end(), nova, ordem) - m_ordem.begin();
+        const auto posicao = std::lower_bound(ordem_.begin(), ordem_.end(), nova, ordem) - ordem_.begin();
         if (!buscando()) {
             beginInsertRows(QModelIndex(), int(posicao), int(posicao));
-            m_ordem.insert(posicao, nova);
+            ordem_.insert(posicao, nova);
             endInsertRows();
             continue;
         }
-        m_ordem.insert(posicao, nova);
+        ordem_.insert(posicao, nova);
         if (!passa(nova))
             continue;
-        const int linha = int(std::lower_bound(m_visiveis.begin(), m_visiveis.end(), nova, ordem) - m_visiveis.begin());
+        const int linha = int(std::lower_bound(visiveis_.begin(), visiveis_.end(), nova, ordem) - visiveis_.begin());
         beginInsertRows(QModelIndex(), linha, linha);
-        m_visiveis.insert(linha, nova);
+        visiveis_.insert(linha, nova);
         endInsertRows();
     }
 }
@@ -139,15 +139,15 @@ void HistoricoModelo::acrescentarNovas()
 void HistoricoModelo::filtrar(const QString &digitado)
 {
     const BuscaHistorico::Termo novo = BuscaHistorico::termo(digitado);
-    if (novo.nome == m_termo.nome)
+    if (novo.nome == termo_.nome)
         return;
     beginResetModel();
-    const bool soOsQueFicaram = buscando() && BuscaHistorico::estreita(m_termo, novo);
-    m_termo = novo;
+    const bool soOsQueFicaram = buscando() && BuscaHistorico::estreita(termo_, novo);
+    termo_ = novo;
     if (!buscando()) {
-        m_visiveis = QList<int>();
+        visiveis_ = QList<int>();
     } else if (soOsQueFicaram) {
-        m_visiveis.removeIf([this](int i) { return !passa(i); });
+        visiveis_.removeIf([this](int i) { return !passa(i); });
     } else {
         refazerVisiveis();
     }
@@ -156,97 +156,97 @@ void HistoricoModelo::filtrar(const QString &digitado)
 
 bool HistoricoModelo::passa(int linha) const
 {
-    return BuscaHistorico::corresponde(m_termo, m_linhas.nomeDobrado(linha), m_linhas.documentoUtf8(linha));
+    return BuscaHistorico::corresponde(termo_, linhas_.nomeDobrado(linha), linhas_.documentoUtf8(linha));
 }
 
 void HistoricoModelo::refazerVisiveis()
 {
-    m_visiveis.clear();
+    visiveis_.clear();
     for (int k = 0, n = linhasNaOrdem(); k < n; ++k) {
         const int i = naOrdem(k);
         if (passa(i))
-            m_visiveis.append(i);
+            visiveis_.append(i);
     }
 }
 
 qint64 HistoricoModelo::idDaLinha(int linha) const
 {
-    return linha >= 0 && linha < rowCount() ? m_linhas.id(linhaDe(linha)) : 0;
+    return linha >= 0 && linha < rowCount() ? linhas_.id(linhaDe(linha)) : 0;
 }
 
 QString HistoricoModelo::chaveDeTexto(int i, int coluna) const
 {
     switch (coluna) {
     case 0:
-        return m_linhas.consultadoEm(i) + QString::number(m_linhas.id(i)).rightJustified(12, QLatin1Char('0'));
+        return linhas_.consultadoEm(i) + QString::number(linhas_.id(i)).rightJustified(12, QLatin1Char('0'));
     case 1:
-        return m_linhas.nome(i).toLower();
+        return linhas_.nome(i).toLower();
     case 2:
-        return m_linhas.documento(i);
+        return linhas_.documento(i);
     case 3:
-        return m_linhas.restricao(i) ? QStringLiteral("1") : QStringLiteral("0");
+        return linhas_.restricao(i) ? QStringLiteral("1") : QStringLiteral("0");
     case 4:
-        return m_linhas.protocolo(i);
+        return linhas_.protocolo(i);
     default:
-        return textoAmbiente(m_linhas.producao(i));
+        return textoAmbiente(linhas_.producao(i));
     }
 }
 
 void HistoricoModelo::prepararChaves()
 {
     // The time column needs none (below); the two-valued columns compare by their place.
-    if (m_coluna != 1 && m_coluna != 2 && m_coluna != 4)
+    if (coluna_ != 1 && coluna_ != 2 && coluna_ != 4)
         return;
-    QList<QCollatorSortKey> &chaves = m_chaves[m_coluna];
-    chaves.reserve(m_linhas.tamanho());
-    for (int i = int(chaves.size()); i < m_linhas.tamanho(); ++i)
-        chaves.append(colador().sortKey(chaveDeTexto(i, m_coluna)));
+    QList<QCollatorSortKey> &chaves = chaves_[coluna_];
+    chaves.reserve(linhas_.tamanho());
+    for (int i = int(chaves.size()); i < linhas_.tamanho(); ++i)
+        chaves.append(colador().sortKey(chaveDeTexto(i, coluna_)));
 }
 
 bool HistoricoModelo::antes(int a, int b) const
 {
-    switch (m_coluna) {
+    switch (coluna_) {
     case 0:
         // Stored times are "yyyy-MM-dd HH:mm:ss": digits and fixed separators in fixed places, which the
         // collation orders as their code points do; so the time, then the id, as the archive orders them.
-        return m_linhas.compararQuando(a, b) < 0;
+        return linhas_.compararQuando(a, b) < 0;
     case 3:
-        return lugar(3, m_linhas.restricao(a)) < lugar(3, m_linhas.restricao(b));
+        return lugar(3, linhas_.restricao(a)) < lugar(3, linhas_.restricao(b));
     case 5:
-        return lugar(5, m_linhas.producao(a)) < lugar(5, m_linhas.producao(b));
+        return lugar(5, linhas_.producao(a)) < lugar(5, linhas_.producao(b));
     default:
-        return m_chaves[m_coluna].at(a).compare(m_chaves[m_coluna].at(b)) < 0;
+        return chaves_[coluna_].at(a).compare(chaves_[coluna_].at(b)) < 0;
     }
 }
 
 bool HistoricoModelo::vemAntes(int a, int b) const
 {
-    return m_sentido == Qt::AscendingOrder ? antes(a, b) : antes(b, a);
+    return sentido_ == Qt::AscendingOrder ? antes(a, b) : antes(b, a);
 }
 
 void HistoricoModelo::ordenar()
 {
     prepararChaves();
     const auto ordem = [this](int a, int b) { return vemAntes(a, b); };
-    const int n = m_linhas.tamanho();
-    if (m_ordem.isEmpty()) {
+    const int n = linhas_.tamanho();
+    if (ordem_.isEmpty()) {
         // The archive hands the rows over newest first, the usual order: then nothing moves.
         bool jaEmOrdem = true;
         for (int i = 1; i < n && jaEmOrdem; ++i)
             jaEmOrdem = !ordem(i, i - 1);
         if (jaEmOrdem)
             return;
-        m_ordem.resize(n);
+        ordem_.resize(n);
         for (int i = 0; i < n; ++i)
-            m_ordem[i] = i;
+            ordem_[i] = i;
     }
-    std::stable_sort(m_ordem.begin(), m_ordem.end(), ordem);
+    std::stable_sort(ordem_.begin(), ordem_.end(), ordem);
     // Back in the archive's order, the list of positions is not needed.
-    bool identidade = m_ordem.size() == n;
-    for (int i = 0; i < m_ordem.size() && identidade; ++i)
-        identidade = m_ordem.at(i) == i;
+    bool identidade = ordem_.size() == n;
+    for (int i = 0; i < ordem_.size() && identidade; ++i)
+        identidade = ordem_.at(i) == i;
     if (identidade)
-        m_ordem = QList<int>();
+        ordem_ = QList<int>();
 }
 
 void HistoricoModelo::sort(int coluna, Qt::SortOrder sentido)
@@ -260,14 +260,14 @@ void HistoricoModelo::sort(int coluna, Qt::SortOrder sentido)
     for (const QModelIndex &i : antigos)
         deQuem.append(linhaDe(i.row()));
 
-    m_coluna = coluna;
-    m_sentido = sentido;
+    coluna_ = coluna;
+    sentido_ = sentido;
     ordenar();
     if (buscando())
         refazerVisiveis();
 
     if (!antigos.isEmpty()) {
-        std::vector<int> onde(m_linhas.tamanho(), -1);
+        std::vector<int> onde(linhas_.tamanho(), -1);
         for (int linha = 0, n = rowCount(); linha < n; ++linha)
             onde[linhaDe(linha)] = linha;
         QModelIndexList novos;
@@ -282,7 +282,7 @@ int HistoricoModelo::rowCount(const QModelIndex &pai) const
 {
     if (pai.isValid())
         return 0;
-    return buscando() ? int(m_visiveis.size()) : linhasNaOrdem();
+    return buscando() ? int(visiveis_.size()) : linhasNaOrdem();
 }
 
 int HistoricoModelo::columnCount(const QModelIndex &pai) const
@@ -300,29 +300,29 @@ QVariant HistoricoModelo::data(const QModelIndex &indice, int papel) const
     case Qt::DisplayRole:
         switch (coluna) {
         case 0:
-            return dataExibida(m_linhas.consultadoEm(i));
+            return dataExibida(linhas_.consultadoEm(i));
         case 1:
-            return m_linhas.nome(i);
+            return linhas_.nome(i);
         case 2:
-            return ConsultaCredito::documentoFormatado(m_linhas.documento(i));
+            return ConsultaCredito::documentoFormatado(linhas_.documento(i));
         case 3:
-            return textoResultado(m_linhas.restricao(i));
+            return textoResultado(linhas_.restricao(i));
         case 4:
-            return m_linhas.protocolo(i);
+            return linhas_.protocolo(i);
         default:
-            return textoAmbiente(m_linhas.producao(i));
+            return textoAmbiente(linhas_.producao(i));
         }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole:
         if (coluna == 3) {
-            QColor cor = m_linhas.restricao(i) ? QColor(0xd6, 0x45, 0x45) : QColor(0x2f, 0x9e, 0x44);
+            QColor cor = linhas_.restricao(i) ? QColor(0xd6, 0x45, 0x45) : QColor(0x2f, 0x9e, 0x44);
             if (papel == Qt::BackgroundRole)
                 cor.setAlpha(40);
             return QBrush(cor);
         }
         return QVariant();
     case Qt::UserRole:
-        return coluna == 0 ? QVariant(m_linhas.id(i)) : QVariant();
+        return coluna == 0 ? QVariant(linhas_.id(i)) : QVariant();
     case PapelChave:
         return chaveDeTexto(i, coluna);
     default:

@@ -28,7 +28,7 @@ public:
     // Keeps in view the rows that match the typed text.
     void filtrar(const QString &digitado);
 
-    bool carregado() const { return m_carregado; }
+    bool carregado() const { return carregado_; }
     qint64 idDaLinha(int linha) const;
 
     int rowCount(const QModelIndex &pai = QModelIndex()) const override;
@@ -38,10 +38,10 @@ public:
     void sort(int coluna, Qt::SortOrder ordem = Qt::AscendingOrder) override;
 
 private:
-    bool buscando() const { return !m_termo.nome.isEmpty(); }
-    int naOrdem(int posicao) const { return m_ordem.isEmpty() ? posicao : m_ordem.at(posicao); }
-    int linhaDe(int posicao) const { return buscando() ? m_visiveis.at(posicao) : naOrdem(posicao); }
-    int linhasNaOrdem() const { return m_ordem.isEmpty() ? m_linhas.tamanho() : int(m_ordem.size()); }
+    bool buscando() const { return !termo_.nome.isEmpty(); }
+    int naOrdem(int posicao) const { return ordem_.isEmpty() ? posicao : ordem_.at(posicao); }
+    int linhaDe(int posicao) const { return buscando() ? visiveis_.at(posicao) : naOrdem(posicao); }
+    int linhasNaOrdem() const { return ordem_.isEmpty() ? linhas_.tamanho() : int(ordem_.size()); }
     bool passa(int linha) const;
     QString chaveDeTexto(int linha, int coluna) const;
     // True when row a comes before row b in the sort column, ascending.
@@ -51,13 +51,13 @@ private:
     void ordenar();
     void refazerVisiveis();
 
-    LinhasDoHistorico m_linhas;  // the archive's order, then the rows added later
-    QList<int> m_ordem;          // every row in the sort order; empty while that is the archive's order
-    QList<int> m_visiveis;       // while searching: the rows that match, in the sort order
-    std::array<QList<QCollatorSortKey>, kColunas> m_chaves;  // made at the first sort by the column
-    BuscaHistorico::Termo m_termo;
-    int m_coluna = 0;
-    Qt::SortOrder m_sentido = Qt::DescendingOrder;
-    bool m_carregado = false;
-    quint64 m_geracao = 0;  // Consultas::geracaoDaLista at the last full read
+    LinhasDoHistorico linhas_;  // the archive's order, then the rows added later
+    QList<int> ordem_;          // every row in the sort order; empty while that is the archive's order
+    QList<int> visiveis_;       // while searching: the rows that match, in the sort order
+    std::array<QList<QCollatorSortKey>, kColunas> chaves_;  // made at the first sort by the column
+    BuscaHistorico::Termo termo_;
+    int coluna_ = 0;
+    Qt::SortOrder sentido_ = Qt::DescendingOrder;
+    bool carregado_ = false;
+    quint64 geracao_ = 0;  // Consultas::geracaoDaLista at the last full read
 };

@@ -1,15 +1,15 @@
 #include "historico/historico_view.h"
 
-#include "consultar/abrir_consulta.h"
 #include "compartilhado/arquivo_compartilhado.h"
-#include "tela/colunas_tabela.h"
+#include "consultar/abrir_consulta.h"
+#include "disposicao.h"
 #include "historico/historico_modelo.h"
-#include "tela/largura_botao.h"
+#include "kit_tela.h"
 #include "sincronia/sincronia_regras.h"
-#include "tela/titulo_tela.h"
+#include "tela/colunas_tabela.h"
+#include "titulo_tela.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -18,112 +18,99 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
-HistoricoView::HistoricoView(QWidget *parent)
-    : QWidget(parent)
+using namespace KitTela;
+using namespace KitTela::Disposicao;
+
+HistoricoView::HistoricoView(QWidget *parent) : QWidget(parent)
 {
-    auto *titulo = criarTituloDeTela(QStringLiteral("Histórico"), this);
+    auto *titulo = TituloTela::criar(QStringLiteral("Histórico"), this);
+    introducao_ = rotulo(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()), this,
+                         QStringLiteral("introducao"), Qt::AutoText);
+    busca_ = campo(QStringLiteral("busca"), this, 360, QStringLiteral("parte do nome ou do CPF/CNPJ"));
+    busca_->setClearButtonEnabled(true);
+    contador_ = rotulo(QString(), this, QStringLiteral("contador"), Qt::AutoText, false);
+    auto *procurar = new QLabel(QStringLiteral("Procurar:"), this);
+    modelo_ = new HistoricoModelo(this);
+    criarTabela();
+    abrir_ = botao(QStringLiteral("Ver o resultado..."), QStringLiteral("abrir"), this, LarguraPeloTexto,
+                   QStringLiteral("Abre a consulta escolhida na lista (com Salvar PDF)"));
 
-    m_introducao = new QLabel(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()), this);
-    m_introducao->setObjectName(QStringLiteral("introducao"));
-    m_introducao->setWordWrap(true);
+    Coluna{titulo,
+           introducao_,
+           Linha{procurar, busca_, contador_, esticar()},
+           Item(tabela_, 1),
+           Linha{esticar(), abrir_, esticar()}}
+        .aplicarEm(this);
 
-    m_busca = new QLineEdit(this);
-    m_busca->setObjectName(QStringLiteral("busca"));
-    m_busca->setPlaceholderText(QStringLiteral("parte do nome ou do CPF/CNPJ"));
-    m_busca->setClearButtonEnabled(true);
-    m_busca->setMaximumWidth(360);
-    m_contador = new QLabel(this);
-    m_contador->setObjectName(QStringLiteral("contador"));
-    auto *linhaBusca = new QHBoxLayout;
-    linhaBusca->addWidget(new QLabel(QStringLiteral("Procurar:"), this));
-    linhaBusca->addWidget(m_busca);
-    linhaBusca->addWidget(m_contador);
-    linhaBusca->addStretch();
-
-    m_modelo = new HistoricoModelo(this);
-    m_tabela = new QTableView(this);
-    m_tabela->setObjectName(QStringLiteral("tabela"));
-    m_tabela->setModel(m_modelo);
-    m_tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tabela->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tabela->verticalHeader()->setVisible(false);
-    m_tabela->horizontalHeader()->setStretchLastSection(true);
-    m_tabela->horizontalHeader()->setSortIndicatorShown(true);
-    m_tabela->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
-    m_tabela->horizontalHeader()->setToolTip(
-        QStringLiteral("Clique no título de uma coluna para ordenar por ela (clique de novo para inverter)"));
-    // A click on a title sorts the model in memory; the model keeps the column and direction for the next read.
-    m_tabela->setSortingEnabled(true);
-
-    m_abrir = new QPushButton(QStringLiteral("Ver o resultado..."), this);
-    m_abrir->setObjectName(QStringLiteral("abrir"));
-    m_abrir->setToolTip(QStringLiteral("Abre a consulta escolhida na lista (com Salvar PDF)"));
-    LarguraBotao::aplicar(m_abrir);
-    auto *linhaBotao = new QHBoxLayout;
-    linhaBotao->addStretch();
-    linhaBotao->addWidget(m_abrir);
-    linhaBotao->addStretch();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(titulo);
-    layout->addWidget(m_introducao);
-    layout->addLayout(linhaBusca);
-    layout->addWidget(m_tabela, 1);
-    layout->addLayout(linhaBotao);
-
-    connect(m_busca, &QLineEdit::textChanged, this, &HistoricoView::filtrar);
-    connect(m_abrir, &QPushButton::clicked, this, &HistoricoView::abrirSelecionada);
-    connect(m_tabela, &QTableView::doubleClicked, this, &HistoricoView::abrirSelecionada);
-    connect(m_tabela->selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoricoView::atualizarBotao);
+    connect(busca_, &QLineEdit::textChanged, this, &HistoricoView::filtrar);
+    connect(abrir_, &QPushButton::clicked, this, &HistoricoView::abrirSelecionada);
+    connect(tabela_, &QTableView::doubleClicked, this, &HistoricoView::abrirSelecionada);
+    connect(tabela_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoricoView::atualizarBotao);
     // The shared archive's rows change without a consultation made here.
     connect(ArquivoCompartilhado::avisos(), &ArquivoCompartilhado::Avisos::listaMudou, this,
             &HistoricoView::acrescentarNovas);
     atualizarBotao();
 }
 
+void HistoricoView::criarTabela()
+{
+    tabela_ = new QTableView(this);
+    tabela_->setObjectName(QStringLiteral("tabela"));
+    tabela_->setModel(modelo_);
+    tabela_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabela_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabela_->verticalHeader()->setVisible(false);
+    tabela_->horizontalHeader()->setStretchLastSection(true);
+    tabela_->horizontalHeader()->setSortIndicatorShown(true);
+    tabela_->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    tabela_->horizontalHeader()->setToolTip(
+        QStringLiteral("Clique no título de uma coluna para ordenar por ela (clique de novo para inverter)"));
+    // A click on a title sorts the model in memory; the model keeps the column and direction for the next read.
+    tabela_->setSortingEnabled(true);
+}
+
 void HistoricoView::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     // Start-up never waits for the archive: it is read when the user first comes here.
-    if (!m_modelo->carregado())
+    if (!modelo_->carregado())
         carregar();
 }
 
 void HistoricoView::carregar()
 {
-    m_introducao->setText(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()));
-    m_modelo->recarregar();
-    ColunasTabela::ajustar(m_tabela);
+    introducao_->setText(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()));
+    modelo_->recarregar();
+    ColunasTabela::ajustar(tabela_);
     atualizarContador();
     atualizarBotao();
 }
 
 void HistoricoView::acrescentarNovas()
 {
-    if (!m_modelo->carregado())
+    if (!modelo_->carregado())
         return;
-    m_introducao->setText(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()));
-    m_modelo->acrescentarNovas();
+    introducao_->setText(SincroniaRegras::introducaoDoHistorico(ArquivoCompartilhado::noAr()));
+    modelo_->acrescentarNovas();
     // The first rows of a list that was empty get their columns sized.
-    ColunasTabela::ajustar(m_tabela);
+    ColunasTabela::ajustar(tabela_);
     atualizarContador();
     atualizarBotao();
 }
 
 void HistoricoView::filtrar()
 {
-    m_modelo->filtrar(m_busca->text());
+    modelo_->filtrar(busca_->text());
     atualizarContador();
     atualizarBotao();
 }
 
 void HistoricoView::atualizarContador()
 {
-    const int n = m_modelo->rowCount();
-    m_contador->setText(!m_modelo->carregado() ? QString()
+    const int n = modelo_->rowCount();
+    contador_->setText(!modelo_->carregado() ? QString()
                         : n == 0              ? QStringLiteral("nenhuma consulta")
                                               : QStringLiteral("%1 consulta(s)").arg(n));
 }
@@ -133,20 +120,20 @@ void HistoricoView::changeEvent(QEvent *evento)
     QWidget::changeEvent(evento);
     // Widths sized for the old letters would cut the titles; the user's own widths stay as they are.
     // Measured once the new letters have reached the header and the styles, from the event loop.
-    if (evento->type() == QEvent::FontChange && !QSettings().contains(ColunasTabela::chave(m_tabela))) {
-        QTimer::singleShot(0, m_tabela, [tabela = m_tabela]() { tabela->resizeColumnsToContents(); });
+    if (evento->type() == QEvent::FontChange && !QSettings().contains(ColunasTabela::chave(tabela_))) {
+        QTimer::singleShot(0, tabela_, [tabela = tabela_]() { tabela->resizeColumnsToContents(); });
     }
 }
 
 void HistoricoView::atualizarBotao()
 {
-    m_abrir->setEnabled(m_tabela->currentIndex().isValid());
+    abrir_->setEnabled(tabela_->currentIndex().isValid());
 }
 
 void HistoricoView::abrirSelecionada()
 {
-    const QModelIndex atual = m_tabela->currentIndex();
+    const QModelIndex atual = tabela_->currentIndex();
     if (!atual.isValid())
         return;
-    AbrirConsulta::abrir(this, m_modelo->idDaLinha(atual.row()), QStringLiteral("Histórico"));
+    AbrirConsulta::abrir(this, modelo_->idDaLinha(atual.row()), QStringLiteral("Histórico"));
 }

@@ -28,14 +28,15 @@ protected:
     void changeEvent(QEvent *evento) override;
 
 private:
+    void criarTabela();
     void filtrar();
     void atualizarContador();
     void atualizarBotao();
 
-    QLabel *m_introducao = nullptr;
-    QLineEdit *m_busca = nullptr;
-    QLabel *m_contador = nullptr;
-    HistoricoModelo *m_modelo = nullptr;
-    QTableView *m_tabela = nullptr;
-    QPushButton *m_abrir = nullptr;
+    QLabel *introducao_ = nullptr;
+    QLineEdit *busca_ = nullptr;
+    QLabel *contador_ = nullptr;
+    HistoricoModelo *modelo_ = nullptr;
+    QTableView *tabela_ = nullptr;
+    QPushButton *abrir_ = nullptr;
 };

@@ -1,16 +1,19 @@
 #include "login/login_dialog.h"
 
-#include "login/auth_sistema.h"
+#include "disposicao.h"
+#include "kit_tela.h"
 #include "limite_tentativas.h"
+#include "login/auth_sistema.h"
 #include "senha_desktop_dialog.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace {
 
@@ -27,12 +30,19 @@ QString tituloDoModo(LoginDialog::Modo modo)
     return QStringLiteral("Trocar o login e a senha");
 }
 
-QLineEdit *campoDeSenha(const QString &nome, QWidget *pai)
+QString textoDeIntroducao(LoginDialog::Modo modo)
 {
-    auto *campo = new QLineEdit(pai);
-    campo->setObjectName(nome);
-    campo->setEchoMode(QLineEdit::Password);
-    return campo;
+    switch (modo) {
+    case LoginDialog::Criar:
+        return QStringLiteral("Crie o login e a senha que o Tarvela vai pedir ao abrir e ao desbloquear a tela. "
+                              "Guarde-os bem: para redefinir a senha, o Tarvela manda um código ao e-mail do seu Meu "
+                              "cadastro.");
+    case LoginDialog::Entrar:
+        return QStringLiteral("🔒 Digite o seu login e a sua senha do Tarvela.");
+    case LoginDialog::Alterar:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -75,60 +85,56 @@ void LoginDialog::montar()
     setModal(true);
     setMinimumWidth(360);
 
-    auto *layout = new QVBoxLayout(this);
-    QString introducao;
+    const QString introducao = textoDeIntroducao(modo_);
+    QLabel *rotuloDaIntroducao =
+        introducao.isEmpty() ? nullptr : rotulo(introducao, this, QStringLiteral("introducao"), Qt::AutoText);
+    criarCampos();
+    QPushButton *esqueci = nullptr;
     if (modo_ == Entrar) {
-        introducao = QStringLiteral("🔒 Digite o seu login e a sua senha do Tarvela.");
-    } else if (modo_ == Criar) {
-        introducao = QStringLiteral("Crie o login e a senha que o Tarvela vai pedir ao abrir e ao desbloquear a tela. "
-                                    "Guarde-os bem: para redefinir a senha, o Tarvela manda um código ao e-mail do "
-                                    "seu Meu cadastro.");
-    }
-    if (!introducao.isEmpty()) {
-        auto *rotulo = new QLabel(introducao, this);
-        rotulo->setObjectName(QStringLiteral("introducao"));
-        rotulo->setWordWrap(true);
-        layout->addWidget(rotulo);
-    }
-
-    auto *formulario = new QFormLayout;
-    formulario->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (modo_ == Alterar) {
-        senhaAtual_ = campoDeSenha(QStringLiteral("senhaAtual"), this);
-        formulario->addRow(QStringLiteral("Senha atual:"), senhaAtual_);
-    }
-    login_ = new QLineEdit(modo_ == Criar ? QString() : AuthSistema::loginAtual(), this);
-    login_->setObjectName(QStringLiteral("login"));
-    formulario->addRow(modo_ == Alterar ? QStringLiteral("Novo login:") : QStringLiteral("Login:"), login_);
-    senha_ = campoDeSenha(QStringLiteral("senha"), this);
-    formulario->addRow(modo_ == Alterar ? QStringLiteral("Nova senha:") : QStringLiteral("Senha:"), senha_);
-    if (modo_ != Entrar) {
-        confirmacao_ = campoDeSenha(QStringLiteral("confirmacao"), this);
-        formulario->addRow(QStringLiteral("Confirmar a senha:"), confirmacao_);
-    }
-    layout->addLayout(formulario);
-
-    if (modo_ == Entrar) {
-        auto *esqueci = new QPushButton(QStringLiteral("Esqueci minha senha"), this);
-        esqueci->setObjectName(QStringLiteral("esqueci"));
-        esqueci->setAutoDefault(false);
-        esqueci->setToolTip(QStringLiteral("Redefine a senha por um código enviado ao e-mail do cadastro"));
+        esqueci = botao(QStringLiteral("Esqueci minha senha"), QStringLiteral("esqueci"), this, ForaDoEnter,
+                        QStringLiteral("Redefine a senha por um código enviado ao e-mail do cadastro"));
         connect(esqueci, &QPushButton::clicked, this, &LoginDialog::esqueci);
-        layout->addWidget(esqueci, 0, Qt::AlignLeft);
     }
+    QDialogButtonBox *botoes = criarBotoes();
 
-    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    botoes->button(QDialogButtonBox::Ok)->setText(modo_ == Entrar ? QStringLiteral("Entrar") : QStringLiteral("Salvar"));
-    if (modo_ == Entrar)
-        botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Fechar o Tarvela"));
-    connect(botoes, &QDialogButtonBox::accepted, this, &LoginDialog::aceitar);
-    connect(botoes, &QDialogButtonBox::rejected, this, &LoginDialog::reject);
-    layout->addWidget(botoes);
+    // The fields a mode does not have are null, and so left out.
+    Coluna{rotuloDaIntroducao,
+           Formulario{{QStringLiteral("Senha atual:"), senhaAtual_},
+                      {modo_ == Alterar ? QStringLiteral("Novo login:") : QStringLiteral("Login:"), login_},
+                      {modo_ == Alterar ? QStringLiteral("Nova senha:") : QStringLiteral("Senha:"), senha_},
+                      {QStringLiteral("Confirmar a senha:"), confirmacao_}}
+               .rotulosAlinhados(Qt::AlignRight | Qt::AlignVCenter),
+           Item(esqueci, 0, Qt::AlignLeft),
+           botoes}
+        .aplicarEm(this);
 
     if (modo_ == Alterar)
         senhaAtual_->setFocus();
     else if (modo_ == Entrar && !login_->text().isEmpty())
         senha_->setFocus();
+}
+
+void LoginDialog::criarCampos()
+{
+    if (modo_ == Alterar)
+        senhaAtual_ = campoDeSenha(QStringLiteral("senhaAtual"), this);
+    login_ = campo(QStringLiteral("login"), this);
+    login_->setText(modo_ == Criar ? QString() : AuthSistema::loginAtual());
+    senha_ = campoDeSenha(QStringLiteral("senha"), this);
+    if (modo_ != Entrar)
+        confirmacao_ = campoDeSenha(QStringLiteral("confirmacao"), this);
+}
+
+QDialogButtonBox *LoginDialog::criarBotoes()
+{
+    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    botoes->button(QDialogButtonBox::Ok)
+        ->setText(modo_ == Entrar ? QStringLiteral("Entrar") : QStringLiteral("Salvar"));
+    if (modo_ == Entrar)
+        botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Fechar o Tarvela"));
+    connect(botoes, &QDialogButtonBox::accepted, this, &LoginDialog::aceitar);
+    connect(botoes, &QDialogButtonBox::rejected, this, &LoginDialog::reject);
+    return botoes;
 }
 
 void LoginDialog::aceitar()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
 class QLineEdit;
 
 namespace BrivelAcesso {
@@ -29,6 +30,9 @@ public:
 
 private:
     void montar();
+    // The mode's fields (the current password when changing, the confirmation when creating or changing).
+    void criarCampos();
+    QDialogButtonBox *criarBotoes();
     void aceitar();
     void aceitarEntrada(const QString &login, const QString &senha);
     void aceitarCadastro(const QString &login, const QString &senha);

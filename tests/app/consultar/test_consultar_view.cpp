@@ -5,7 +5,7 @@
 #include "arquivo/consultas.h"
 #include "tela/aparencia.h"
 #include "arquivo/db_local.h"
-#include "tela/largura_campo.h"
+#include "largura_campo.h"
 #include "dialogo_modal.h"
 #include "consultar/ja_consultado.h"
 #include "pasta_programa.h"
@@ -264,7 +264,8 @@ private Q_SLOTS:
                                                                .arg(dica)
                                                                .arg(texto.width() - 4)));
             // No wider than needed: the field still follows its placeholder, not the window.
-            QVERIFY(campo->width() <= qMax(campo == nome(*v) ? 420 : 260, LarguraCampo::larguraDaDica(campo)));
+            QVERIFY(campo->width()
+                    <= qMax(campo == nome(*v) ? 420 : 260, KitTela::LarguraCampo::larguraDaDica(campo)));
         }
     }
 
@@ -276,10 +277,10 @@ private Q_SLOTS:
         QCOMPARE(titulo->text(), QStringLiteral("Consultar"));
         QCOMPARE(titulo->textFormat(), Qt::PlainText);
         // 260, or more where the font needs it for the placeholder (below).
-        QCOMPARE(documento(v)->maximumWidth(), qMax(260, LarguraCampo::larguraDaDica(documento(v))));
+        QCOMPARE(documento(v)->maximumWidth(), qMax(260, KitTela::LarguraCampo::larguraDaDica(documento(v))));
         QCOMPARE(documento(v)->placeholderText(), QStringLiteral("digite só os números: os pontos entram sozinhos"));
         QCOMPARE(documento(v)->toolTip(), QStringLiteral("11 números = CPF; 14 números = CNPJ"));
-        QCOMPARE(nome(v)->maximumWidth(), qMax(420, LarguraCampo::larguraDaDica(nome(v))));
+        QCOMPARE(nome(v)->maximumWidth(), qMax(420, KitTela::LarguraCampo::larguraDaDica(nome(v))));
         QCOMPARE(nome(v)->maxLength(), 120);
         QCOMPARE(nome(v)->placeholderText(), QStringLiteral("opcional: sem ele, fica o nome que o SPC tem"));
         QCOMPARE(nome(v)->toolTip(), QStringLiteral("Para achar a consulta depois, no Histórico"));

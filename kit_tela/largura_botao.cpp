@@ -1,4 +1,4 @@
-#include "tela/largura_botao.h"
+#include "largura_botao.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace LarguraBotao {
+namespace KitTela::LarguraBotao {
 
 namespace {
 
@@ -34,7 +34,7 @@ public:
 
 int largura(int larguraDoTexto)
 {
-    return std::max(larguraDoTexto + 36, 120);
+    return std::max(larguraDoTexto + 36, kMinima);
 }
 
 void aplicar(QPushButton *botao)
@@ -46,4 +46,4 @@ void aplicar(QPushButton *botao)
     }
 }
 
-} // namespace LarguraBotao
+} // namespace KitTela::LarguraBotao

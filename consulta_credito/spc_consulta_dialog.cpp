@@ -1,21 +1,25 @@
 #include "spc_telas.h"
 
+#include "disposicao.h"
+#include "kit_tela.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <memory>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace ConsultaCreditoTelas {
 
@@ -82,70 +86,29 @@ public:
           rede_(new QNetworkAccessManager(this)), id_(std::make_shared<qint64>(0))
     {
         setWindowTitle(QStringLiteral("Consultar crédito no SPC"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setSizeConstraint(QLayout::SetMinimumSize);
-
-        auto *conferir = new QLabel(textoDeConferencia(config_, alvo_), this);
-        conferir->setObjectName(QStringLiteral("conferir"));
-        conferir->setTextFormat(Qt::RichText);
-        conferir->setWordWrap(true);
+        auto *conferir = rotulo(textoDeConferencia(config_, alvo_), this, QStringLiteral("conferir"));
         conferir->setMinimumWidth(460);
-        layout->addWidget(conferir);
-
-        auto *form = new QFormLayout;
-        autorizou_ = new QCheckBox(QStringLiteral("A pessoa autorizou esta consulta"), this);
-        autorizou_->setObjectName(QStringLiteral("autorizou"));
-        autorizou_->setToolTip(
-            QStringLiteral("Obrigatório (LGPD e regras do SPC): guarde a autorização assinada ou a mensagem"));
-        form->addRow(autorizou_);
-
-        const QDate hoje = QDate::currentDate();
-        data_ = new QDateEdit(hoje, this);
-        data_->setObjectName(QStringLiteral("autorizadoEm"));
-        data_->setCalendarPopup(true);
-        data_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        data_->setMaximumDate(hoje);
-        form->addRow(QStringLiteral("Autorizou em:"), data_);
-
-        forma_ = new QComboBox(this);
-        forma_->setObjectName(QStringLiteral("forma"));
-        for (const auto &par : ConsultaCredito::formasDeAutorizacao())
-            forma_->addItem(par.second, par.first);
-        forma_->setCurrentIndex(0);
-        form->addRow(QStringLiteral("Como:"), forma_);
-
-        senha_ = new QLineEdit(this);
-        senha_->setObjectName(QStringLiteral("senha"));
-        senha_->setEchoMode(QLineEdit::Password);
-        senha_->setToolTip(QStringLiteral("A senha de WebService do operador (não é a do site). Não fica gravada."));
-        form->addRow(QStringLiteral("Senha de WebService:"), senha_);
-        layout->addLayout(form);
-
-        auto *aviso = new QLabel(
-            QStringLiteral("🔒 A senha é usada só nesta consulta e apagada em seguida; não fica gravada."), this);
-        aviso->setObjectName(QStringLiteral("avisoSenha"));
-        aviso->setWordWrap(true);
+        criarCampos();
+        auto *aviso = rotulo(
+            QStringLiteral("🔒 A senha é usada só nesta consulta e apagada em seguida; não fica gravada."), this,
+            QStringLiteral("avisoSenha"), Qt::AutoText);
         aviso->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 6px;")
                                  .arg(QLatin1String(kVerde)));
-        layout->addWidget(aviso);
+        status_ = rotulo(QString(), this, QStringLiteral("status"));
+        consultar_ = botao(QStringLiteral("Consultar"), QStringLiteral("consultar"), this, Padrao);
+        auto *cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), this, ForaDoEnter);
 
-        status_ = new QLabel(this);
-        status_->setObjectName(QStringLiteral("status"));
-        status_->setTextFormat(Qt::RichText);
-        status_->setWordWrap(true);
-        layout->addWidget(status_);
-
-        auto *botoes = new QHBoxLayout;
-        botoes->addStretch(1);
-        consultar_ = new QPushButton(QStringLiteral("Consultar"), this);
-        consultar_->setObjectName(QStringLiteral("consultar"));
-        consultar_->setDefault(true);
-        auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-        cancelar->setObjectName(QStringLiteral("cancelar"));
-        cancelar->setAutoDefault(false);
-        botoes->addWidget(consultar_);
-        botoes->addWidget(cancelar);
-        layout->addLayout(botoes);
+        Coluna{conferir,
+               Formulario{Par(autorizou_),
+                          {QStringLiteral("Autorizou em:"), data_},
+                          {QStringLiteral("Como:"), forma_},
+                          {QStringLiteral("Senha de WebService:"), senha_}},
+               aviso,
+               status_,
+               Linha{esticar(1), consultar_, cancelar}}
+            .aplicarEm(this);
+        // The dialog is at least as large as its contents.
+        layout()->setSizeConstraint(QLayout::SetMinimumSize);
 
         connect(autorizou_, &QCheckBox::toggled, this, [this] { atualizarBotao(); });
         connect(senha_, &QLineEdit::textChanged, this, [this] { atualizarBotao(); });
@@ -158,6 +121,28 @@ public:
     std::shared_ptr<qint64> id() const { return id_; }
 
 private:
+    // The authorisation (ticked, its date and form) and the web-service password.
+    void criarCampos()
+    {
+        autorizou_ = new QCheckBox(QStringLiteral("A pessoa autorizou esta consulta"), this);
+        autorizou_->setObjectName(QStringLiteral("autorizou"));
+        autorizou_->setToolTip(
+            QStringLiteral("Obrigatório (LGPD e regras do SPC): guarde a autorização assinada ou a mensagem"));
+        const QDate hoje = QDate::currentDate();
+        data_ = new QDateEdit(hoje, this);
+        data_->setObjectName(QStringLiteral("autorizadoEm"));
+        data_->setCalendarPopup(true);
+        data_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        data_->setMaximumDate(hoje);
+        forma_ = new QComboBox(this);
+        forma_->setObjectName(QStringLiteral("forma"));
+        for (const auto &par : ConsultaCredito::formasDeAutorizacao())
+            forma_->addItem(par.second, par.first);
+        forma_->setCurrentIndex(0);
+        senha_ = campoDeSenha(QStringLiteral("senha"), this);
+        senha_->setToolTip(QStringLiteral("A senha de WebService do operador (não é a do site). Não fica gravada."));
+    }
+
     // A long failure text needs more height; without this the wrapped labels above it get squeezed.
     void caber()
     {

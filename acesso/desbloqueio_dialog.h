@@ -28,6 +28,8 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    // "🔒 <nome> bloqueado", bold and larger than the dialog's text.
+    QLabel *criarTitulo(const QString &nome);
     void esqueci();
     void fechar();
     void erro(const QString &texto);

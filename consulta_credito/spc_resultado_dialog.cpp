@@ -1,12 +1,14 @@
 #include "spc_telas.h"
 
+#include "disposicao.h"
+#include "kit_tela.h"
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QMarginsF>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -18,7 +20,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
-#include <QVBoxLayout>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace ConsultaCreditoTelas {
 
@@ -134,26 +138,14 @@ void mostrarResultado(QWidget *pai, const ConsultaCredito::Consulta &consulta, c
     QPointer<QDialog> dialogo = new QDialog(pai);
     dialogo->setWindowTitle(QStringLiteral("Consulta de crédito — ") + nome);
     dialogo->resize(760, 680);
-    auto *layout = new QVBoxLayout(dialogo);
-
     auto *relatorio = new QTextBrowser(dialogo);
     relatorio->setObjectName(QStringLiteral("relatorio"));
     relatorio->setReadOnly(true);
     relatorio->setHtml(resultado.ok ? html : QStringLiteral("<p>Não foi possível ler a resposta guardada.</p>"));
-    layout->addWidget(relatorio, 1);
-
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    auto *pdf = new QPushButton(QStringLiteral("Salvar PDF..."), dialogo);
-    pdf->setObjectName(QStringLiteral("salvarPdf"));
+    auto *pdf = botao(QStringLiteral("Salvar PDF..."), QStringLiteral("salvarPdf"), dialogo, ForaDoEnter);
     pdf->setEnabled(resultado.ok);
-    pdf->setAutoDefault(false);
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), dialogo);
-    fechar->setObjectName(QStringLiteral("fechar"));
-    fechar->setDefault(true);
-    botoes->addWidget(pdf);
-    botoes->addWidget(fechar);
-    layout->addLayout(botoes);
+    auto *fechar = botao(QStringLiteral("Fechar"), QStringLiteral("fechar"), dialogo, Padrao);
+    Coluna{Item(relatorio, 1), Linha{esticar(1), pdf, fechar}}.aplicarEm(dialogo);
 
     QDialog *janela = dialogo;
     QObject::connect(pdf, &QPushButton::clicked, janela, [janela, html, nome] { salvarPdf(janela, html, nome); });

@@ -1,8 +1,10 @@
-#include "tela/titulo_tela.h"
+#include "titulo_tela.h"
 
 #include <QLabel>
 
-QLabel *criarTituloDeTela(const QString &texto, QWidget *tela)
+namespace KitTela::TituloTela {
+
+QLabel *criar(const QString &texto, QWidget *tela)
 {
     auto *titulo = new QLabel(texto, tela);
     titulo->setObjectName(QStringLiteral("tituloTela"));
@@ -13,3 +15,5 @@ QLabel *criarTituloDeTela(const QString &texto, QWidget *tela)
     titulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return titulo;
 }
+
+} // namespace KitTela::TituloTela

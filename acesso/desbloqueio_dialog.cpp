@@ -1,16 +1,19 @@
-#include "dialogo_senha.h"
+#include "desbloqueio_dialog.h"
 
 #include "acesso.h"
 #include "bloqueio_regras.h"
+#include "disposicao.h"
+#include "kit_tela.h"
 #include "senha_desktop_dialog.h"
 
 #include <QCloseEvent>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 namespace BrivelAcesso::Interno {
 
@@ -23,66 +26,51 @@ DialogoSenha::DialogoSenha(QWidget *pai, int minutos)
     setFixedWidth(380);
     setWindowTitle(p.nome + QStringLiteral(" bloqueado"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, 22, 28, 22);
-    layout->setSpacing(10);
+    QLabel *titulo = criarTitulo(p.nome);
+    auto *mensagem = rotulo(BloqueioRegras::mensagem(minutos), this, QStringLiteral("mensagemBloqueio"), Qt::PlainText);
+    mensagem->setAlignment(Qt::AlignCenter);
+    login_ = campo(QStringLiteral("login"), this);
+    login_->setText(p.loginAtual ? p.loginAtual() : QString());
+    login_->setReadOnly(true);
+    senha_ = campoDeSenha(QStringLiteral("senha"), this);
+    erro_ = rotulo(QString(), this, QStringLiteral("erro"), Qt::PlainText);
+    erro_->setAlignment(Qt::AlignCenter);
+    erro_->setStyleSheet(QStringLiteral("color: #C0392B;"));
+    // Enter in the password field reaches the default button; a second handler would count
+    // every wrong password twice.
+    auto *desbloquear = botao(QStringLiteral("Desbloquear"), QString(), this, Padrao);
+    auto *esqueci = botao(QStringLiteral("Esqueci minha senha"), QString(), this, ForaDoEnter,
+                          BloqueioRegras::dicaEsqueci(p.dicaEsqueci));
+    auto *fechar = botao(QStringLiteral("Fechar o ") + p.nome, QString(), this, ForaDoEnter,
+                         BloqueioRegras::dicaFechar(p.dicaFechar, p.nome));
 
-    auto *titulo = new QLabel(QStringLiteral("🔒 ") + p.nome + QStringLiteral(" bloqueado"), this);
-    titulo->setObjectName(QStringLiteral("tituloBloqueio"));
-    titulo->setTextFormat(Qt::PlainText);
+    Coluna{titulo,
+           mensagem,
+           Formulario{{QStringLiteral("Login:"), login_}, {QStringLiteral("Senha:"), senha_}},
+           erro_,
+           desbloquear,
+           esqueci,
+           fechar}
+        .margens(28, 22, 28, 22)
+        .espacamento(10)
+        .aplicarEm(this);
+
+    connect(desbloquear, &QPushButton::clicked, this, &DialogoSenha::tentar);
+    connect(esqueci, &QPushButton::clicked, this, &DialogoSenha::esqueci);
+    connect(fechar, &QPushButton::clicked, this, &DialogoSenha::fechar);
+    senha_->setFocus();
+}
+
+QLabel *DialogoSenha::criarTitulo(const QString &nome)
+{
+    auto *titulo = rotulo(QStringLiteral("🔒 ") + nome + QStringLiteral(" bloqueado"), this,
+                          QStringLiteral("tituloBloqueio"), Qt::PlainText, false);
     titulo->setAlignment(Qt::AlignCenter);
     QFont fonte = titulo->font();
     fonte.setWeight(QFont::Bold);
     fonte.setPointSizeF(font().pointSizeF() + 4);
     titulo->setFont(fonte);
-    layout->addWidget(titulo);
-
-    auto *mensagem = new QLabel(BloqueioRegras::mensagem(minutos), this);
-    mensagem->setObjectName(QStringLiteral("mensagemBloqueio"));
-    mensagem->setTextFormat(Qt::PlainText);
-    mensagem->setAlignment(Qt::AlignCenter);
-    mensagem->setWordWrap(true);
-    layout->addWidget(mensagem);
-
-    auto *formulario = new QFormLayout;
-    login_ = new QLineEdit(p.loginAtual ? p.loginAtual() : QString(), this);
-    login_->setObjectName(QStringLiteral("login"));
-    login_->setReadOnly(true);
-    formulario->addRow(QStringLiteral("Login:"), login_);
-    senha_ = new QLineEdit(this);
-    senha_->setObjectName(QStringLiteral("senha"));
-    senha_->setEchoMode(QLineEdit::Password);
-    formulario->addRow(QStringLiteral("Senha:"), senha_);
-    layout->addLayout(formulario);
-
-    erro_ = new QLabel(this);
-    erro_->setObjectName(QStringLiteral("erro"));
-    erro_->setTextFormat(Qt::PlainText);
-    erro_->setAlignment(Qt::AlignCenter);
-    erro_->setWordWrap(true);
-    erro_->setStyleSheet(QStringLiteral("color: #C0392B;"));
-    layout->addWidget(erro_);
-
-    // Enter in the password field reaches the default button; a second handler would count
-    // every wrong password twice.
-    auto *desbloquear = new QPushButton(QStringLiteral("Desbloquear"), this);
-    desbloquear->setDefault(true);
-    connect(desbloquear, &QPushButton::clicked, this, &DialogoSenha::tentar);
-    layout->addWidget(desbloquear);
-
-    auto *esqueci = new QPushButton(QStringLiteral("Esqueci minha senha"), this);
-    esqueci->setAutoDefault(false);
-    esqueci->setToolTip(BloqueioRegras::dicaEsqueci(p.dicaEsqueci));
-    connect(esqueci, &QPushButton::clicked, this, &DialogoSenha::esqueci);
-    layout->addWidget(esqueci);
-
-    auto *fechar = new QPushButton(QStringLiteral("Fechar o ") + p.nome, this);
-    fechar->setAutoDefault(false);
-    fechar->setToolTip(BloqueioRegras::dicaFechar(p.dicaFechar, p.nome));
-    connect(fechar, &QPushButton::clicked, this, &DialogoSenha::fechar);
-    layout->addWidget(fechar);
-
-    senha_->setFocus();
+    return titulo;
 }
 
 void DialogoSenha::tentar()

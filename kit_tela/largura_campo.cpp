@@ -1,4 +1,4 @@
-#include "tela/largura_campo.h"
+#include "largura_campo.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace LarguraCampo {
+namespace KitTela::LarguraCampo {
 
 namespace {
 
@@ -63,4 +63,4 @@ void aplicar(QLineEdit *campo, int larguraMaxima)
     ajustar(campo);
 }
 
-} // namespace LarguraCampo
+} // namespace KitTela::LarguraCampo
