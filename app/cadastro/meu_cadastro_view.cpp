@@ -1,6 +1,7 @@
 #include "cadastro/meu_cadastro_view.h"
 
 #include "base/enderecos.h"
+#include "cadastro/api_http.h"
 #include "tela/largura_botao.h"
 #include "cadastro/meu_cadastro_regras.h"
 #include "tela/titulo_tela.h"
@@ -70,6 +71,13 @@ MeuCadastroView::MeuCadastroView(QWidget *parent) : QWidget(parent)
     situacao_->setTextFormat(Qt::RichText);
     situacao_->setWordWrap(true);
     layout->addWidget(situacao_);
+    tokenSemCofre_ = new QLabel(MeuCadastroRegras::avisoTokenSemCofre(), this);
+    tokenSemCofre_->setObjectName(QStringLiteral("avisoTokenSemCofre"));
+    tokenSemCofre_->setTextFormat(Qt::PlainText);
+    tokenSemCofre_->setWordWrap(true);
+    tokenSemCofre_->setStyleSheet(QStringLiteral("QLabel { background: rgba(230, 170, 0, 0.14); border: 1px solid "
+                                                 "rgba(230, 170, 0, 0.5); border-radius: 4px; padding: 6px; }"));
+    layout->addWidget(tokenSemCofre_);
     layout->addSpacing(6);
 
     auto *formulario = new QFormLayout;
@@ -149,6 +157,7 @@ void MeuCadastroView::carregar()
     const Situacao situacao = MeuCadastroRegras::situacaoAtual();
     situacao_->setText(MeuCadastroRegras::textoSituacao(situacao));
     situacao_->setStyleSheet(MeuCadastroRegras::estiloSituacao(situacao));
+    tokenSemCofre_->setVisible(ApiHttp::tokenForaDoCofre());
     aceite_->setVisible(situacao == Situacao::SemCadastro);
     cadastrar_->setVisible(situacao == Situacao::SemCadastro);
     confirmarEmail_->setVisible(situacao == Situacao::EmailPendente);
