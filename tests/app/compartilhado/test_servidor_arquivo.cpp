@@ -69,6 +69,8 @@ class TestServidorArquivo : public QObject
         c.porta = servidor_.porta();
         c.banco = banco;
         c.usuario = usuario;
+        c.certificado = servidor_.certificado();
+        c.semCriptografia = c.certificado.isEmpty();
         return c;
     }
 
