@@ -32,8 +32,8 @@ Configuracao lerConfiguracao()
     c.usuario = CfgApp::valor(kUsuario, c.usuario).trimmed();
     c.balcao = CfgApp::valor(kBalcao).trimmed();
     c.semCriptografia = CfgApp::valor(kSemCriptografia) == QLatin1String("1");
-    c.autoridade = CfgApp::valor(kAutoridade).trimmed().toLatin1();
-    c.certificado = CfgApp::valor(kCertificado).trimmed().toLatin1();
+    c.autoridade = CfgApp::valor(kAutoridade).toLatin1();
+    c.certificado = CfgApp::valor(kCertificado).toLatin1();
     return c;
 }
 
@@ -46,8 +46,8 @@ void salvarConfiguracao(const Configuracao &c)
     CfgApp::salvar(kUsuario, c.usuario.trimmed());
     CfgApp::salvar(kBalcao, c.balcao.trimmed());
     CfgApp::salvar(kSemCriptografia, c.semCriptografia ? QStringLiteral("1") : QStringLiteral("0"));
-    CfgApp::salvar(kAutoridade, QString::fromLatin1(c.autoridade.trimmed()));
-    CfgApp::salvar(kCertificado, QString::fromLatin1(c.certificado.trimmed()));
+    CfgApp::salvar(kAutoridade, QString::fromLatin1(c.autoridade));
+    CfgApp::salvar(kCertificado, QString::fromLatin1(c.certificado));
 }
 
 QString nomeDoComputador()

@@ -211,13 +211,33 @@ QString impressao(const QSslCertificate &certificado)
     return pares.join(QLatin1Char(':'));
 }
 
+namespace {
+
+// Issued by itself. OpenSSL's own test also wants the right to sign certificates in the key's usage, which a
+// server's self-made certificate may leave out; libpq takes such a certificate as its root all the same.
+bool assinadoPorSiMesmo(const QSslCertificate &c)
+{
+    if (c.isSelfSigned())
+        return true;
+    const QList<QByteArray> atributos = c.subjectInfoAttributes();
+    if (atributos.isEmpty() || atributos != c.issuerInfoAttributes())
+        return false;
+    for (const QByteArray &a : atributos) {
+        if (c.subjectInfo(a) != c.issuerInfo(a))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QList<QSslCertificate> ancora(const QList<QSslCertificate> &cadeia)
 {
     if (cadeia.isEmpty())
         return {};
-    if (cadeia.first().isSelfSigned())
+    if (assinadoPorSiMesmo(cadeia.first()))
         return {cadeia.first()};
-    if (cadeia.size() > 1 && cadeia.last().isSelfSigned())
+    if (cadeia.size() > 1 && assinadoPorSiMesmo(cadeia.last()))
         return cadeia;
     return {};
 }

@@ -30,7 +30,10 @@ ParDeCertificado CertificadosDeTeste::autoassinado(const QString &nome)
     if (!openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
                   QStringLiteral("/CN=") + nome, QStringLiteral("-addext"),
-                  QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"), par.chave,
+                  QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"),
+                  // As a server's own certificate usually is: not an authority, no right to sign others.
+                  QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:FALSE"), QStringLiteral("-addext"),
+                  QStringLiteral("keyUsage=digitalSignature,keyEncipherment"), QStringLiteral("-keyout"), par.chave,
                   QStringLiteral("-out"), par.certificado}))
         return {};
     return par;

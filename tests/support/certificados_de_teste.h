@@ -21,7 +21,7 @@ public:
     CertificadosDeTeste();
     bool valido() const { return pasta_.isValid(); }
 
-    // Self-signed, for localhost and 127.0.0.1. Empty files' names when openssl failed (see `erro`).
+    // Self-signed, for localhost and 127.0.0.1, not an authority (CA:FALSE, no right to sign certificates). Empty files' names when openssl failed (see `erro`).
     ParDeCertificado autoassinado(const QString &nome);
     // A certificate authority (self-signed, CA:TRUE).
     ParDeCertificado autoridade(const QString &nome);
