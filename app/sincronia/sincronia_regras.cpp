@@ -121,10 +121,10 @@ QString impressaoHtml(const QString &impressao)
 }
 
 const char *const kComoConferir =
-    "<p>Para conferir, veja a impressão digital no próprio servidor:<br>"
-    "no Linux: <tt>sudo openssl x509 -in /etc/ssl/certs/ssl-cert-snakeoil.pem -noout -fingerprint -sha256</tt><br>"
-    "no Windows: <tt>openssl x509 -in server.crt -noout -fingerprint -sha256</tt> (na pasta de dados do PostgreSQL; "
-    "o guia do usuário mostra o caminho).</p>";
+    "<p>Para conferir, veja a impressão digital no próprio servidor. No Linux:</p>"
+    "<pre>sudo openssl x509 -noout -fingerprint -sha256 \\\n     -in /etc/ssl/certs/ssl-cert-snakeoil.pem</pre>"
+    "<p>No Windows, na pasta de dados do PostgreSQL (o guia do usuário mostra o caminho):</p>"
+    "<pre>openssl x509 -noout -fingerprint -sha256 -in server.crt</pre>";
 
 } // namespace
 
