@@ -10,6 +10,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#if defined(Q_OS_WIN)
+#include "linha_de_comando_windows.h"
+
+#include <string>
+#include <vector>
+#endif
+
 namespace Atalhos {
 
 namespace {
@@ -83,8 +90,14 @@ QString gravarIcone()
 void criarAtalhosDoSistema(const QString &programa, const QString &pasta)
 {
 #if defined(Q_OS_WIN)
-    QProcess::startDetached(QStringLiteral("powershell"), argumentosPowerShell(comandoPowerShell(programa, pasta)),
-                            QString());
+    // The line is the one QProcess would build from the list, made by code the Windows checks run.
+    std::vector<std::wstring> lista;
+    for (const QString &argumento : argumentosPowerShell(comandoPowerShell(programa, pasta)))
+        lista.push_back(argumento.toStdWString());
+    QProcess powershell;
+    powershell.setProgram(QStringLiteral("powershell"));
+    powershell.setNativeArguments(QString::fromStdWString(LinhaDeComandoWindows::argumentos(lista)));
+    powershell.startDetached();
 #elif !defined(Q_OS_MACOS)
     const QByteArray entrada = entradaDesktop(programa, pasta, gravarIcone()).toUtf8();
     const QString arquivo = QLatin1Char('/') + QLatin1String(nomeDoLancador);

@@ -14,6 +14,8 @@ PACOTES=(
   dpkg-dev file fonts-noto-color-emoji
   # the shared archive: Qt's PostgreSQL driver, the credential store, and a server for the tests
   libqt6sql6-psql qtkeychain-qt6-dev postgresql
+  # the Windows-only code cross-built and run under Wine (64-bit only: no i386 architecture needed)
+  g++-mingw-w64-x86-64-posix wine64
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # clang's libFuzzer and sanitizer run-times, and the symbolizer for their reports

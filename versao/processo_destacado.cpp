@@ -1,12 +1,14 @@
 #include "processo_destacado.h"
 
+#include "console_propria.h"
+
 #include <QProcess>
 
 namespace BrivelVersao::Processo {
 
 quint32 flagsComConsolePropria(quint32 flags)
 {
-    return (flags & ~semJanela) | consoleNova;
+    return ConsolePropria::flags(flags);
 }
 
 bool iniciarDestacado(const QString &programa, const QString &pasta)

@@ -7,10 +7,8 @@
 // elsewhere a plain detached start is all there is to it.
 namespace BrivelVersao::Processo {
 
-inline constexpr quint32 semJanela = 0x08000000;    // CREATE_NO_WINDOW
-inline constexpr quint32 consoleNova = 0x00000010;  // CREATE_NEW_CONSOLE
-
-// The process-creation flags with CREATE_NO_WINDOW cleared and CREATE_NEW_CONSOLE set.
+// The process-creation flags with CREATE_NO_WINDOW cleared and CREATE_NEW_CONSOLE set
+// (ConsolePropria::flags).
 quint32 flagsComConsolePropria(quint32 flags);
 
 // Starts `programa` without arguments in `pasta`, not waiting for it; true when it started.

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "base/troca_arquivo_windows.h"
 #else
 #include <cstdio>
 #include <fcntl.h>
@@ -18,22 +18,13 @@ namespace TrocaArquivo {
 
 bool descarregar(const QString &caminho)
 {
-    // FlushFileBuffers needs a handle opened for writing.
-    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(caminho).utf16()),
-                                 GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    const bool ok = FlushFileBuffers(h);
-    CloseHandle(h);
-    return ok;
+    return TrocaArquivoWindows::descarregar(QDir::toNativeSeparators(caminho).toStdWString());
 }
 
 bool substituir(const QString &novo, const QString &destino)
 {
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(novo).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(destino).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return TrocaArquivoWindows::substituir(QDir::toNativeSeparators(novo).toStdWString(),
+                                           QDir::toNativeSeparators(destino).toStdWString());
 }
 
 #else

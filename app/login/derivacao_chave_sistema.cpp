@@ -1,14 +1,7 @@
 #include "login/derivacao_chave_sistema.h"
 
 #if defined(Q_OS_WIN)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <bcrypt.h>
-#ifndef BCRYPT_SUCCESS
-#define BCRYPT_SUCCESS(estado) (((NTSTATUS)(estado)) >= 0)
-#endif
+#include "login/derivacao_chave_windows.h"
 #elif defined(TARVELA_COM_OPENSSL)
 #include <openssl/evp.h>
 #endif
@@ -19,18 +12,14 @@ namespace DerivacaoChave::Sistema {
 
 bool pbkdf2Sha256(const QByteArray &senha, const QByteArray &sal, int iteracoes, int tamanho, QByteArray *chave)
 {
-    BCRYPT_ALG_HANDLE algoritmo = nullptr;
-    if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algoritmo, BCRYPT_SHA256_ALGORITHM, nullptr,
-                                                    BCRYPT_ALG_HANDLE_HMAC_FLAG)))
-        return false;
     QByteArray saida(tamanho, Qt::Uninitialized);
-    // CNG takes non-const buffers but does not write to the password or the salt.
-    const NTSTATUS estado = BCryptDeriveKeyPBKDF2(
-        algoritmo, reinterpret_cast<PUCHAR>(const_cast<char *>(senha.constData())), ULONG(senha.size()),
-        reinterpret_cast<PUCHAR>(const_cast<char *>(sal.constData())), ULONG(sal.size()), ULONGLONG(iteracoes),
-        reinterpret_cast<PUCHAR>(saida.data()), ULONG(saida.size()), 0);
-    BCryptCloseAlgorithmProvider(algoritmo, 0);
-    if (!BCRYPT_SUCCESS(estado))
+    if (!DerivacaoChaveWindows::pbkdf2Sha256(reinterpret_cast<const unsigned char *>(senha.constData()),
+                                             static_cast<unsigned long>(senha.size()),
+                                             reinterpret_cast<const unsigned char *>(sal.constData()),
+                                             static_cast<unsigned long>(sal.size()),
+                                             static_cast<unsigned long long>(iteracoes),
+                                             reinterpret_cast<unsigned char *>(saida.data()),
+                                             static_cast<unsigned long>(saida.size())))
         return false;
     *chave = saida;
     return true;
