@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compartilhado/arquivo_compartilhado.h"
+#include "compartilhado/servidor_arquivo.h"
 #include "cofre_de_teste.h"
 #include "servidor_postgres.h"
 
@@ -31,6 +32,17 @@ inline ArquivoDeTeste novoArquivo(ServidorPostgres &servidor, const QString &bal
     a.config.certificado = servidor.certificado();
     a.config.semCriptografia = a.config.certificado.isEmpty();
     return a;
+}
+
+// Names answered without the network's name server: an address as itself, "localhost" as 127.0.0.1, nothing else.
+inline QList<QHostAddress> soNomesLocais(const QString &nome)
+{
+    QHostAddress literal;
+    if (literal.setAddress(nome))
+        return {literal};
+    if (nome == QLatin1String("localhost"))
+        return {QHostAddress(QHostAddress::LocalHost)};
+    return {};
 }
 
 // Stores the settings in this process's local file, the password in `cofre`, starts the archive as the program

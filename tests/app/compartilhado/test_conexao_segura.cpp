@@ -1,4 +1,5 @@
 #include "arquivo/db_local.h"
+#include "arquivo_de_teste.h"
 #include "certificados_de_teste.h"
 #include "compartilhado/confianca_servidor.h"
 #include "compartilhado/servidor_arquivo.h"
@@ -91,14 +92,7 @@ private Q_SLOTS:
         QVERIFY(mostrar(original_));
         Testes::limparDados();
         QVERIFY(DbLocal::inicializar());
-        ServidorArquivo::usarResolvedor([](const QString &nome) -> QList<QHostAddress> {
-            QHostAddress literal;
-            if (literal.setAddress(nome))
-                return {literal};
-            if (nome == QLatin1String("localhost"))
-                return {QHostAddress(QHostAddress::LocalHost)};
-            return {};
-        });
+        ServidorArquivo::usarResolvedor(&Testes::soNomesLocais);
         ServidorArquivo::definirTempos(2000, 2000, 2);
     }
 
