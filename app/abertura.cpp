@@ -58,10 +58,6 @@ int executar(QApplication &app)
         return 1;
     }
 
-    // The shared archive's settings and password; without a credential store the password is asked now.
-    ArquivoCompartilhado::iniciar();
-    SenhaArquivoDialog::pedir(nullptr);
-
     ConsultaCredito::Programa programa;
     programa.nome = QStringLiteral("Tarvela");
     programa.ondeConfigurar = QStringLiteral("Configurações → SPC Brasil");
@@ -71,6 +67,11 @@ int executar(QApplication &app)
     AuthSistema::configurarModuloAcesso();
     if (!LoginDialog::entrarNaAbertura())
         return 0;
+
+    // Only who passed the login meets the shared archive: its settings and password (from the credential
+    // store; without one the password is asked now).
+    ArquivoCompartilhado::iniciar();
+    SenhaArquivoDialog::pedir(nullptr);
 
     MainWindow janela;
     janela.show();

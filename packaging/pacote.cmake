@@ -49,7 +49,8 @@ if(UNIX AND NOT APPLE)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "consulta de crédito de CPF e CNPJ no SPC Brasil")
   set(CPACK_PACKAGE_DESCRIPTION "O Tarvela consulta o CPF ou o CNPJ no SPC Brasil com o operador da CDL\n"
                                 "da loja, guarda cada consulta num banco de dados local e imprime o\n"
-                                "relatório em PDF.")
+                                "relatório em PDF. Os dados ficam em ~/.local/share/Brivel/Tarvela, que\n"
+                                "só a conta do usuário pode abrir (pastas 0700, arquivos 0600).")
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -7,6 +7,8 @@ set -euo pipefail
 PACOTES=(
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-httpserver-dev qt6-websockets-dev
   cmake ninja-build g++ ccache zlib1g-dev libssl-dev
+  # certificates for the TLS tests of the shared archive
+  openssl
   xvfb xauth x11-apps imagemagick poppler-utils
   # the Linux package (cpack), and colour emoji for the screenshots and the package
   dpkg-dev file fonts-noto-color-emoji

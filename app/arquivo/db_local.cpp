@@ -1,6 +1,7 @@
 #include "arquivo/db_local.h"
 
 #include "compartilhado/fila_de_envio.h"
+#include "base/pasta_privada.h"
 #include "base/troca_arquivo.h"
 #include "formato/tabela_consultas.h"
 
@@ -77,16 +78,45 @@ QString pastaDeBackups()
 
 QString caminhoDb()
 {
-    const QString pasta = pastaDeDados() + QStringLiteral("/db");
-    QDir().mkpath(pasta);
+    const QString dados = pastaDeDados();
+    if (!pastaDadosComOPrograma(dados))
+        PastaPrivada::criar(dados);
+    const QString pasta = dados + QStringLiteral("/db");
+    PastaPrivada::criar(pasta);
     return pasta + QStringLiteral("/tarvela.db");
+}
+
+bool pastaDadosComOPrograma(const QString &dados)
+{
+    return QFileInfo(dados) == QFileInfo(QCoreApplication::applicationDirPath());
+}
+
+void fecharDados()
+{
+    const QString dados = pastaDeDados();
+    if (!pastaDadosComOPrograma(dados)) {
+        PastaPrivada::fecharTudo(dados);
+        return;
+    }
+    // Beside the program the folder is the program's too: only what the program keeps there, every name of
+    // which starts with "db" (the database, its backups, and whatever else is set down beside them).
+    const QFileInfoList entradas = QDir(dados).entryInfoList({QStringLiteral("db*"), QStringLiteral(".db*")},
+                                                             QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                 | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entrada : entradas)
+        PastaPrivada::fecharTudo(entrada.absoluteFilePath());
 }
 
 bool inicializar(QString *erro)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
                                                 QString::fromLatin1(QSqlDatabase::defaultConnection));
-    db.setDatabaseName(caminhoDb());
+    const QString caminho = caminhoDb();
+    // What an older version or another umask left readable is closed first; a new file is made owner-only
+    // before SQLite fills it, and its journal and shared-memory files take the file's own mode.
+    fecharDados();
+    PastaPrivada::criarArquivo(caminho);
+    db.setDatabaseName(caminho);
     if (!db.open()) {
         preencher(erro, db.lastError().text());
         return false;
@@ -154,7 +184,7 @@ bool backupDoDia(QString *erro)
         return false;
     }
     const QString pasta = pastaDeBackups();
-    QDir().mkpath(pasta);
+    PastaPrivada::criar(pasta);
     QDir dir(pasta);
 
     const QDateTime agora = QDateTime::currentDateTime();
@@ -177,6 +207,8 @@ bool backupDoDia(QString *erro)
             return false;
         }
     }
+    // Owner-only before it takes its final name.
+    PastaPrivada::fecharArquivo(temporario);
     if (!TrocaArquivo::descarregar(temporario) || !TrocaArquivo::substituir(temporario, dir.filePath(nomeFinal))) {
         preencher(erro, QStringLiteral("Não foi possível fazer o backup: o arquivo %1 não pôde ser gravado.")
                             .arg(dir.filePath(nomeFinal)));
@@ -189,6 +221,7 @@ bool backupDoDia(QString *erro)
         if (antigo != nomeFinal)
             dir.remove(antigo);
     }
+    fecharDados();
     return true;
 }
 

@@ -21,7 +21,14 @@ bool pastaGravavel(const QString &pasta);
 // %LOCALAPPDATA%\Brivel\Tarvela on Windows.
 QString pastaDoUsuario();
 QString pastaDeBackups();
+// Creates the "db" folder (owner-only) when it is missing.
 QString caminhoDb();
+// Whether `dados` is the program's own folder (a build folder, a portable copy) rather than one of the data's own.
+bool pastaDadosComOPrograma(const QString &dados);
+// Makes everything the program keeps in the data folder its user's alone (on Linux; Windows keeps the profile's
+// permissions): the whole folder when it is the data's own, otherwise every entry whose name starts with "db".
+// Run at start-up and after each backup, so it also covers files that other parts set down there.
+void fecharDados();
 bool inicializar(QString *erro = nullptr);
 int versaoBanco();
 bool backupDoDia(QString *erro = nullptr);

@@ -2,6 +2,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QDebug>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -52,24 +53,51 @@ Resultado esperar(QKeychain::Job *job, QString *erro, const std::function<void(Q
                             .arg(qMax(1, g_limiteMs / 1000)));
         return Resultado::SemCofre;
     }
+    if (codigo != QKeychain::NoError && codigo != QKeychain::EntryNotFound) {
+        // The store's own words are English and often empty ("Unknown error"): the log keeps them, the user
+        // reads ours.
+        qInfo().noquote() << "[Cofre] erro" << int(codigo) << texto;
+    }
+    if (codigo != QKeychain::NoError)
+        preencher(erro, textoDoErro(int(codigo)));
     switch (codigo) {
     case QKeychain::NoError:
         return Resultado::Ok;
     case QKeychain::EntryNotFound:
-        preencher(erro, QStringLiteral("Não há nada guardado com esse nome no cofre de senhas."));
         return Resultado::NaoEncontrado;
-    case QKeychain::AccessDeniedByUser:
-    case QKeychain::AccessDenied:
-        preencher(erro, QStringLiteral("O cofre de senhas do sistema recusou o acesso."));
-        return Resultado::SemCofre;
     default:
-        preencher(erro, QStringLiteral("O cofre de senhas do sistema não está disponível neste computador (%1).")
-                            .arg(texto.isEmpty() ? QStringLiteral("sem detalhe") : texto));
         return Resultado::SemCofre;
     }
 }
 
 } // namespace
+
+QString textoDoErro(int codigo)
+{
+    switch (QKeychain::Error(codigo)) {
+    case QKeychain::NoError:
+        return QString();
+    case QKeychain::EntryNotFound:
+        return QStringLiteral("Não há nada guardado com esse nome no cofre de senhas.");
+    case QKeychain::CouldNotDeleteEntry:
+        return QStringLiteral("O cofre de senhas do sistema não conseguiu apagar o que estava guardado.");
+    case QKeychain::AccessDeniedByUser:
+        return QStringLiteral("O cofre de senhas do sistema não foi aberto: o pedido de acesso foi recusado ou "
+                              "cancelado.");
+    case QKeychain::AccessDenied:
+        return QStringLiteral("O cofre de senhas do sistema recusou o acesso (ele pode estar trancado).");
+    case QKeychain::NoBackendAvailable:
+        return QStringLiteral("O cofre de senhas do sistema não está disponível neste computador (no Linux, nenhum "
+                              "chaveiro da sessão está aberto, como o GNOME Keyring ou o KWallet).");
+    case QKeychain::NotImplemented:
+        return QStringLiteral("O cofre de senhas do sistema não está disponível neste computador (ele não faz "
+                              "essa operação).");
+    case QKeychain::OtherError:
+        break;
+    }
+    return QStringLiteral("O cofre de senhas do sistema não está disponível neste computador (ele não respondeu "
+                          "como devia).");
+}
 
 Armazem armazemDoSistema(const QString &servico)
 {

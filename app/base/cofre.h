@@ -33,6 +33,9 @@ Armazem armazemEmUso();
 // The system's store through QtKeychain, the secrets filed under `servico`.
 Armazem armazemDoSistema(const QString &servico = QStringLiteral("Tarvela"));
 
+// The Portuguese text for one of QtKeychain's error codes (its own texts are English, often "Unknown error").
+QString textoDoErro(int codigoDoCofre);
+
 // How long a call waits for the system's store; 10 s unless changed.
 void definirTempoLimite(int ms);
 

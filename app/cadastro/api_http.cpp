@@ -114,6 +114,12 @@ bool temToken()
     return !CfgApp::valor(kChaveToken).isEmpty();
 }
 
+bool tokenForaDoCofre()
+{
+    const QString guardado = CfgApp::valor(kChaveToken);
+    return !guardado.isEmpty() && guardado != marcaTokenNoCofre;
+}
+
 void gravarToken(const QString &token)
 {
     tokenLido().clear();

@@ -28,6 +28,9 @@ QString tokenApi();
 void gravarToken(const QString &token);
 // Whether this installation has a token, without reading the store.
 bool temToken();
+// Whether the token lies in the settings in the clear, as on a computer without a credential store: then only the
+// data folder's permissions keep it, and the user is told so.
+bool tokenForaDoCofre();
 
 // Sends one request with the stored token; without a token (or a manager) nothing is sent and
 // the callback runs at once with 401 {"erro": "token_ausente"}. "GET" never carries a body.

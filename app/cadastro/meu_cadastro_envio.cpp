@@ -1,6 +1,8 @@
 // The screen's requests to the service: the first registration, the save of an edit, and the
 // confirmation sequence that may follow either.
 #include "cadastro/meu_cadastro_view.h"
+
+#include "cadastro/api_http.h"
 #include "cadastro/confirmacao_email_dialog.h"
 
 #include "cadastro/meu_cadastro_regras.h"
@@ -55,7 +57,9 @@ void MeuCadastroView::cadastrar()
         }
         eu->carregar();
         Q_EMIT eu->cadastroMudou();
-        QMessageBox caixa(QMessageBox::Information, QStringLiteral("Meu cadastro"), mensagem, QMessageBox::Ok, eu);
+        QMessageBox caixa(QMessageBox::Information, QStringLiteral("Meu cadastro"),
+                          MeuCadastroRegras::mensagemDoCadastroFeito(mensagem, ApiHttp::tokenForaDoCofre()),
+                          QMessageBox::Ok, eu);
         caixa.setTextFormat(Qt::PlainText);
         caixa.exec();
         if (eu && Ativacao::emailPendente())

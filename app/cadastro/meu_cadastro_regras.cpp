@@ -99,4 +99,20 @@ QString resumo(const Ativacao::Cadastro &cadastro)
              uf.toHtmlEscaped());
 }
 
+QString avisoTokenSemCofre()
+{
+    return QStringLiteral(
+        "Este computador não tem um cofre de senhas disponível, por isso a chave do cadastro ficou guardada no banco "
+        "de dados do Tarvela. Ela identifica este Tarvela no serviço da Brivel (não dá acesso às consultas nem ao "
+        "SPC) e fica protegida só pela pasta dos dados, que apenas a sua conta deste computador pode abrir. Para "
+        "guardá-la num cofre: no Linux, entre numa sessão com o chaveiro aberto (o GNOME Keyring ou o KWallet, que "
+        "vêm com as áreas de trabalho comuns) e abra o Tarvela de novo: ela passa para o cofre sozinha. No Windows, o "
+        "cofre é o Gerenciador de Credenciais, que vem com o sistema.");
+}
+
+QString mensagemDoCadastroFeito(const QString &mensagem, bool tokenForaDoCofre)
+{
+    return tokenForaDoCofre ? mensagem + QStringLiteral("\n\n") + avisoTokenSemCofre() : mensagem;
+}
+
 } // namespace MeuCadastroRegras

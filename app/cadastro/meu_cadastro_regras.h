@@ -38,6 +38,12 @@ Botoes botoes(bool ocupado, bool editavel, bool mudou, bool completo, bool aceit
 
 bool fichaMudou(const Ativacao::Cadastro &ficha, const Ativacao::Cadastro &guardado);
 
+// What it means that the registration's key is kept in the database, on a computer without a credential store,
+// and how to get one; shown where the registration completes and on the screen while it lasts.
+QString avisoTokenSemCofre();
+// The registration's message, with that notice after it when it applies.
+QString mensagemDoCadastroFeito(const QString &mensagem, bool tokenForaDoCofre);
+
 // "Confira:" and one line per problem, in key order.
 QString textoFaltando(const Ativacao::ErrosDeCampo &falta);
 // The summary question before registering (rich text).

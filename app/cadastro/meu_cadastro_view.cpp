@@ -1,6 +1,7 @@
 #include "cadastro/meu_cadastro_view.h"
 
 #include "base/enderecos.h"
+#include "cadastro/api_http.h"
 #include "cadastro/meu_cadastro_regras.h"
 #include "disposicao.h"
 #include "kit_tela.h"
@@ -29,6 +30,10 @@ MeuCadastroView::MeuCadastroView(QWidget *parent) : QWidget(parent)
                                              "só no seu computador."),
                               this, QStringLiteral("introducao"));
     situacao_ = rotulo(QString(), this, QStringLiteral("situacao"));
+    tokenSemCofre_ = rotulo(MeuCadastroRegras::avisoTokenSemCofre(), this, QStringLiteral("avisoTokenSemCofre"),
+                            Qt::PlainText);
+    tokenSemCofre_->setStyleSheet(QStringLiteral("QLabel { background: rgba(230, 170, 0, 0.14); border: 1px solid "
+                                                 "rgba(230, 170, 0, 0.5); border-radius: 4px; padding: 6px; }"));
     const No ficha = criarFicha();
     aceite_ = new QCheckBox(QStringLiteral("Li e aceito os termos de uso e a política de privacidade"), this);
     aceite_->setObjectName(QStringLiteral("aceite"));
@@ -41,6 +46,7 @@ MeuCadastroView::MeuCadastroView(QWidget *parent) : QWidget(parent)
     Coluna{titulo,
            introducao,
            situacao_,
+           tokenSemCofre_,
            espaco(6),
            ficha,
            aceite_,
@@ -104,6 +110,7 @@ void MeuCadastroView::carregar()
     const Situacao situacao = MeuCadastroRegras::situacaoAtual();
     situacao_->setText(MeuCadastroRegras::textoSituacao(situacao));
     situacao_->setStyleSheet(MeuCadastroRegras::estiloSituacao(situacao));
+    tokenSemCofre_->setVisible(ApiHttp::tokenForaDoCofre());
     aceite_->setVisible(situacao == Situacao::SemCadastro);
     cadastrar_->setVisible(situacao == Situacao::SemCadastro);
     confirmarEmail_->setVisible(situacao == Situacao::EmailPendente);

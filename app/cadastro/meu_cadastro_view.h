@@ -46,6 +46,7 @@ private:
 
     QNetworkAccessManager *rede_ = nullptr;
     QLabel *situacao_ = nullptr;
+    QLabel *tokenSemCofre_ = nullptr;
     QLineEdit *nome_ = nullptr;
     QLineEdit *email_ = nullptr;
     QLineEdit *cidade_ = nullptr;

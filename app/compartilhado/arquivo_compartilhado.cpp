@@ -22,6 +22,7 @@ struct Estado {
     QString motivo;
     QString senha;
     QString semCofre;  // why the store gave no password at start-up
+    ServidorFalhas::Diagnostico diagnostico;  // of the last attempt to enter
     Ouvinte ouvinte;
 };
 
@@ -206,8 +207,10 @@ bool conectar(bool sondar)
     }
     ServidorArquivo::fechar(kConexao);
     ServidorFalhas::Diagnostico d;
-    if (!ServidorArquivo::abrir(kConexao, e.config, e.senha, sondar, &d)
-        || !ServidorEsquema::preparar(QSqlDatabase::database(kConexao, false), e.config, false, &d)) {
+    const bool entrou = ServidorArquivo::abrir(kConexao, e.config, e.senha, sondar, &d)
+                        && ServidorEsquema::preparar(QSqlDatabase::database(kConexao, false), e.config, false, &d);
+    e.diagnostico = d;
+    if (!entrou) {
         ServidorArquivo::fechar(kConexao);
         mudar(Situacao::ForaDoAr, d.mensagem);
         return false;
@@ -217,6 +220,11 @@ bool conectar(bool sondar)
         e.ouvinte.entrou(servidor());
     mudar(Situacao::NoAr);
     return true;
+}
+
+const ServidorFalhas::Diagnostico &ultimoDiagnostico()
+{
+    return estado().diagnostico;
 }
 
 void marcarForaDoAr(const QString &motivo)

@@ -2,6 +2,7 @@
 
 #include "compartilhado/arquivo_configuracao.h"
 #include "compartilhado/envio_arquivo.h"
+#include "compartilhado/servidor_falhas.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -66,6 +67,8 @@ bool precisaDaSenha(QString *motivo = nullptr);
 
 // Enters the server now. With `sondar` false the caller found the port answering already.
 bool conectar(bool sondar = true);
+// What the last `conectar` found (a certificate waiting for the user's yes, a changed one, ...).
+const ServidorFalhas::Diagnostico &ultimoDiagnostico();
 // Records that an attempt found the server away (the port did not answer).
 void marcarForaDoAr(const QString &motivo);
 void desconectar();

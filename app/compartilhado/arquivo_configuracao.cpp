@@ -14,6 +14,9 @@ const QString kPorta = QStringLiteral("arquivo_porta");
 const QString kBanco = QStringLiteral("arquivo_banco");
 const QString kUsuario = QStringLiteral("arquivo_usuario");
 const QString kBalcao = QStringLiteral("balcao_nome");
+const QString kSemCriptografia = QStringLiteral("arquivo_sem_criptografia");
+const QString kAutoridade = QStringLiteral("arquivo_autoridade");
+const QString kCertificado = QStringLiteral("arquivo_certificado");
 
 } // namespace
 
@@ -28,6 +31,9 @@ Configuracao lerConfiguracao()
     c.banco = CfgApp::valor(kBanco, c.banco).trimmed();
     c.usuario = CfgApp::valor(kUsuario, c.usuario).trimmed();
     c.balcao = CfgApp::valor(kBalcao).trimmed();
+    c.semCriptografia = CfgApp::valor(kSemCriptografia) == QLatin1String("1");
+    c.autoridade = CfgApp::valor(kAutoridade).toLatin1();
+    c.certificado = CfgApp::valor(kCertificado).toLatin1();
     return c;
 }
 
@@ -39,6 +45,9 @@ void salvarConfiguracao(const Configuracao &c)
     CfgApp::salvar(kBanco, c.banco.trimmed());
     CfgApp::salvar(kUsuario, c.usuario.trimmed());
     CfgApp::salvar(kBalcao, c.balcao.trimmed());
+    CfgApp::salvar(kSemCriptografia, c.semCriptografia ? QStringLiteral("1") : QStringLiteral("0"));
+    CfgApp::salvar(kAutoridade, QString::fromLatin1(c.autoridade));
+    CfgApp::salvar(kCertificado, QString::fromLatin1(c.certificado));
 }
 
 QString nomeDoComputador()

@@ -1,7 +1,9 @@
 #include "compartilhado/servidor_arquivo.h"
 
+#include "compartilhado/confianca_servidor.h"
 #include "compartilhado/servidor_esquema.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostInfo>
@@ -10,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVariant>
 
@@ -76,11 +79,31 @@ ServidorFalhas::Falha falhaDaPorta(Porta p)
     return p == Porta::Recusou ? ServidorFalhas::Falha::Recusou : p == Porta::Silencio ? ServidorFalhas::Falha::NaoRespondeu : ServidorFalhas::Falha::Nenhuma;
 }
 
+// A value for libpq's connection string, quoted its way.
+QString citado(const QString &valor)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
 bool entrar(const QString &nome, const ArquivoConfiguracao::Configuracao &c, const QString &banco,
-            const QString &senha, const QHostAddress &endereco, QString *erro)
+            const QString &senha, const QHostAddress &endereco, const ConfiancaServidor::Decisao &seguranca,
+            QString *erro)
 {
     fechar(nome);
     bool ok = false;
+    // libpq reads its root from a file while it connects, and only then: one of this user's own, gone right after.
+    QTemporaryFile raiz(QDir::tempPath() + QStringLiteral("/tarvela-servidor-XXXXXX.pem"));
+    if (!seguranca.raiz.isEmpty()) {
+        if (!raiz.open() || raiz.write(seguranca.raiz) != seguranca.raiz.size() || !raiz.flush()) {
+            if (erro)
+                *erro = QStringLiteral("não foi possível gravar o certificado em %1").arg(QDir::tempPath());
+            return false;
+        }
+        raiz.close();
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, nome);
         db.setHostName(c.servidor);
@@ -95,6 +118,10 @@ bool entrar(const QString &nome, const ArquivoConfiguracao::Configuracao &c, con
                               QStringLiteral("application_name=Tarvela")};
         if (!endereco.isNull())
             opcoes << QStringLiteral("hostaddr=") + endereco.toString();
+        // Never libpq's "prefer": TLS verified as decided, or plain text only where the user allowed it.
+        opcoes << QStringLiteral("sslmode=") + seguranca.sslmode;
+        if (!seguranca.raiz.isEmpty())
+            opcoes << QStringLiteral("sslrootcert=") + citado(QDir::fromNativeSeparators(raiz.fileName()));
         db.setConnectOptions(opcoes.join(QLatin1Char(';')));
         ok = db.open();
         // The open connection needs it no more; it stays in one place only (the caller's).
@@ -114,11 +141,11 @@ bool entrar(const QString &nome, const ArquivoConfiguracao::Configuracao &c, con
 enum class Manutencao { SemAcesso, BancoExiste, BancoNaoExiste };
 
 Manutencao perguntarAoServidor(const ArquivoConfiguracao::Configuracao &c, const QString &senha,
-                               const QHostAddress &endereco)
+                               const QHostAddress &endereco, const ConfiancaServidor::Decisao &seguranca)
 {
     const QString nome = QStringLiteral("tarvela_manutencao");
     for (const QString &base : {QStringLiteral("postgres"), QStringLiteral("template1")}) {
-        if (base == c.banco || !entrar(nome, c, base, senha, endereco, nullptr))
+        if (base == c.banco || !entrar(nome, c, base, senha, endereco, seguranca, nullptr))
             continue;
         bool existe = true;
         {
@@ -233,7 +260,7 @@ void fechar(const QString &nome)
 }
 
 bool abrir(const QString &nome, const ArquivoConfiguracao::Configuracao &c, const QString &senha, bool sondar,
-           ServidorFalhas::Diagnostico *d)
+           ServidorFalhas::Diagnostico *d, ServidorTls::Autenticacao *autenticacao)
 {
     auto falhar = [&](ServidorFalhas::Falha falha, const QString &detalhe = QString()) {
         if (d)
@@ -254,12 +281,48 @@ bool abrir(const QString &nome, const ArquivoConfiguracao::Configuracao &c, cons
         const Porta porta = tentarPorta(enderecos, c.porta, &endereco);
         if (porta != Porta::Atendeu)
             return falhar(falhaDaPorta(porta));
+    } else {
+        enderecos = procurar(c.servidor);
+        if (enderecos.isEmpty())
+            return falhar(ServidorFalhas::Falha::NaoEncontrado);
     }
+
+    // Before any password: what the server shows, judged against what this computer trusts. The login then goes
+    // to that same address, and libpq checks the certificate again itself.
+    ServidorTls::Leitura leitura;
+    for (const QHostAddress &tentado : endereco.isNull() ? enderecos : QList<QHostAddress>{endereco}) {
+        ServidorTls::Pedido pedido;
+        pedido.endereco = tentado;
+        pedido.porta = c.porta;
+        pedido.nome = c.servidor.trimmed();
+        pedido.autoridades = QSslCertificate::fromData(c.autoridade, QSsl::Pem);
+        if (autenticacao) {
+            pedido.usuario = c.usuario;
+            pedido.banco = c.banco;
+            pedido.perguntarSemTls = c.semCriptografia;
+            // The user's name goes only to a server already found trustworthy.
+            pedido.podeContinuar = [&c](const ServidorTls::Leitura &ateAqui) {
+                return ConfiancaServidor::decidir(c, ateAqui).diagnostico.ok();
+            };
+        }
+        leitura = ServidorTls::lerAgora(pedido, g_portaMs);
+        endereco = tentado;
+        if (leitura.resposta != ServidorTls::Resposta::SemResposta)
+            break;
+    }
+    const ConfiancaServidor::Decisao seguranca = ConfiancaServidor::decidir(c, leitura);
+    if (!seguranca.diagnostico.ok()) {
+        if (d)
+            *d = seguranca.diagnostico;
+        return false;
+    }
+    if (autenticacao)
+        *autenticacao = leitura.autenticacao;
 
     QElapsedTimer relogio;
     relogio.start();
     QString erro;
-    if (entrar(nome, c, c.banco, senha, endereco, &erro)) {
+    if (entrar(nome, c, c.banco, senha, endereco, seguranca, &erro)) {
         QSqlQuery q(QSqlDatabase::database(nome, false));
         if (q.exec(QStringLiteral("SHOW server_encoding")) && q.next()
             && q.value(0).toString().compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0) {
@@ -281,7 +344,7 @@ bool abrir(const QString &nome, const ArquivoConfiguracao::Configuracao &c, cons
     // The file's name is the same in every language of the server's messages.
     if (erro.contains(QLatin1String("pg_hba.conf")))
         return falhar(ServidorFalhas::Falha::ComputadorNaoAutorizado);
-    switch (perguntarAoServidor(c, senha, endereco)) {
+    switch (perguntarAoServidor(c, senha, endereco, seguranca)) {
     case Manutencao::BancoNaoExiste:
         return falhar(ServidorFalhas::Falha::BancoNaoExiste);
     case Manutencao::BancoExiste:
@@ -317,7 +380,7 @@ Teste testar(const ArquivoConfiguracao::Configuracao &c, const QString &senha)
 {
     const QString nome = QStringLiteral("tarvela_teste_da_conexao");
     Teste t;
-    if (!abrir(nome, c, senha, true, &t.diagnostico))
+    if (!abrir(nome, c, senha, true, &t.diagnostico, &t.autenticacao))
         return t;
     {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
@@ -325,6 +388,8 @@ Teste testar(const ArquivoConfiguracao::Configuracao &c, const QString &senha)
         if (q.exec(QStringLiteral("SELECT to_regclass('consultas') IS NOT NULL")) && q.next() && q.value(0).toBool()
             && q.exec(QStringLiteral("SELECT count(*) FROM consultas")) && q.next())
             t.consultas = q.value(0).toLongLong();
+        t.criptografada = q.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) && q.next()
+                          && q.value(0).toBool();
         q = QSqlQuery();
         ServidorEsquema::preparar(db, c, true, &t.diagnostico);
     }

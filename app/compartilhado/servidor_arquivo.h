@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compartilhado/servidor_falhas.h"
+#include "compartilhado/servidor_tls.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -16,9 +17,11 @@ class QObject;
 namespace ServidorArquivo {
 
 // Opens the connection `nome`. With `sondar`, the name is looked up and the port tried first; without, the
-// caller did that already (`sondar` below) and only the login is left.
+// caller did that already (`sondar` below). Either way the server's TLS and certificate are read and judged
+// (ConfiancaServidor) before the password leaves: a server that is not trusted gets no login at all. With
+// `autenticacao`, the way of login the server asks for is learned on that same reading (no password sent).
 bool abrir(const QString &nome, const ArquivoConfiguracao::Configuracao &c, const QString &senha, bool sondar,
-           ServidorFalhas::Diagnostico *d);
+           ServidorFalhas::Diagnostico *d, ServidorTls::Autenticacao *autenticacao = nullptr);
 void fechar(const QString &nome);
 
 // The look-up and the port, without waiting: `pronto` gets an empty diagnosis when the port answered.
@@ -30,6 +33,10 @@ void sondar(const ArquivoConfiguracao::Configuracao &c, QObject *contexto, std::
 struct Teste {
     ServidorFalhas::Diagnostico diagnostico;
     qint64 consultas = -1;
+    // How the server asked for the login ("password" sends the password itself, inside the connection).
+    ServidorTls::Autenticacao autenticacao = ServidorTls::Autenticacao::NaoPerguntada;
+    // Whether the server says (pg_stat_ssl) that this connection is encrypted.
+    bool criptografada = false;
 };
 Teste testar(const ArquivoConfiguracao::Configuracao &c, const QString &senha);
 

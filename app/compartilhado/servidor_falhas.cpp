@@ -14,6 +14,48 @@ QString comDetalhe(const QString &texto, const QString &detalhe)
 
 } // namespace
 
+namespace {
+
+QString mensagemDoCertificado(Falha falha, const ArquivoConfiguracao::Configuracao &c, const Certificados &k,
+                              const QString &detalhe)
+{
+    switch (falha) {
+    case Falha::SemCriptografia:
+        return QStringLiteral("O servidor \"%1\" não oferece conexão criptografada (TLS). Sem ela, a senha e as "
+                              "consultas passariam pela rede da loja como texto aberto, e o Tarvela não se conecta "
+                              "assim.\n\nLigue o TLS no PostgreSQL do servidor: no Linux (Debian, Ubuntu) ele já vem "
+                              "ligado; no Windows são duas linhas, que o guia do usuário mostra. Só numa rede da loja "
+                              "em que você confia, marque \"Permitir sem criptografia\" em Configurações → Dados.")
+            .arg(c.servidor);
+    case Falha::CertificadoNovo:
+        return QStringLiteral("Primeira conexão com o servidor \"%1\": confira a impressão digital do certificado dele "
+                              "e aceite-o.\n\nSHA-256: %2")
+            .arg(c.servidor, k.impressaoNova);
+    case Falha::CertificadoMudou:
+        return QStringLiteral("O servidor \"%1\" mostrou um certificado diferente do que foi aceito, e o Tarvela não "
+                              "mandou a senha. Pode ser outro computador se passando pelo servidor, ou o certificado "
+                              "pode ter sido trocado no próprio servidor.\n\nAceito antes: %2\nMostrado agora: "
+                              "%3\n\nConfira no servidor (o guia do usuário mostra como) antes de aceitar o novo, em "
+                              "Configurações → Dados → Testar a conexão.")
+            .arg(c.servidor, k.impressaoGuardada, k.impressaoNova);
+    case Falha::SemRaiz:
+        return QStringLiteral("O certificado do servidor \"%1\" foi emitido por uma autoridade que o servidor não "
+                              "mostra. Escolha o arquivo dessa autoridade (o certificado da CA, .crt ou .pem) em "
+                              "Configurações → Dados → \"Autoridade do certificado\".\n\nSHA-256 do servidor: %2")
+            .arg(c.servidor, k.impressaoNova);
+    case Falha::CertificadoRecusado:
+        return comDetalhe(QStringLiteral("O certificado do servidor \"%1\" não confere com a autoridade escolhida em "
+                                         "Configurações → Dados (ou não é do nome \"%1\"), e o Tarvela não mandou a "
+                                         "senha.")
+                              .arg(c.servidor),
+                          detalhe);
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
 QString mensagem(Falha falha, const ArquivoConfiguracao::Configuracao &c, const QString &detalhe)
 {
     switch (falha) {
@@ -60,6 +102,12 @@ QString mensagem(Falha falha, const ArquivoConfiguracao::Configuracao &c, const 
         return QStringLiteral("O banco \"%1\" não guarda os textos em UTF8 (usa %2), e os nomes com acento se "
                               "perderiam. Crie o banco com ENCODING 'UTF8'.")
             .arg(c.banco, detalhe);
+    case Falha::SemCriptografia:
+    case Falha::CertificadoNovo:
+    case Falha::CertificadoMudou:
+    case Falha::SemRaiz:
+    case Falha::CertificadoRecusado:
+        return mensagemDoCertificado(falha, c, Certificados(), detalhe);
     case Falha::Outra:
         break;
     }
@@ -68,7 +116,14 @@ QString mensagem(Falha falha, const ArquivoConfiguracao::Configuracao &c, const 
 
 Diagnostico diagnostico(Falha falha, const ArquivoConfiguracao::Configuracao &c, const QString &detalhe)
 {
-    return {falha, mensagem(falha, c, detalhe)};
+    return {falha, mensagem(falha, c, detalhe), Certificados()};
+}
+
+Diagnostico diagnostico(Falha falha, const ArquivoConfiguracao::Configuracao &c, const Certificados &certificados,
+                        const QString &detalhe)
+{
+    const QString texto = mensagemDoCertificado(falha, c, certificados, detalhe);
+    return {falha, texto.isEmpty() ? mensagem(falha, c, detalhe) : texto, certificados};
 }
 
 } // namespace ServidorFalhas

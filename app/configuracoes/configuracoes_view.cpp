@@ -3,6 +3,7 @@
 #include "arquivo/consultas.h"
 #include "arquivo/db_local.h"
 #include "base/cfg_app.h"
+#include "base/pasta_privada.h"
 #include "compartilhado/arquivo_compartilhado.h"
 #include "configuracoes/configuracoes_acesso.h"
 #include "configuracoes/configuracoes_regras.h"
@@ -250,7 +251,7 @@ void ConfiguracoesView::abrirPastaDosBackups()
 {
     const QString pasta = DbLocal::pastaDeBackups();
     const QString titulo = QStringLiteral("Abrir a pasta dos backups");
-    if (!QDir().mkpath(pasta)) {
+    if (!PastaPrivada::criar(pasta)) {
         QMessageBox::warning(this, titulo,
                              QStringLiteral("Não foi possível criar a pasta dos backups:\n%1")
                                  .arg(QDir::toNativeSeparators(pasta)));

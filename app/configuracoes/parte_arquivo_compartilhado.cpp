@@ -1,29 +1,42 @@
 #include "configuracoes/parte_arquivo_compartilhado.h"
 
-#include "base/cofre.h"
 #include "compartilhado/arquivo_compartilhado.h"
+#include "base/cofre.h"
+#include "compartilhado/confianca_servidor.h"
 #include "compartilhado/servidor_arquivo.h"
+#include "sincronia/certificado_servidor_dialog.h"
+#include "sincronia/sincronia_regras.h"
 #include "disposicao.h"
 #include "kit_tela.h"
-#include "sincronia/sincronia_regras.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QSslCertificate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 
-using namespace KitTela;
-using namespace KitTela::Disposicao;
-
 namespace {
 
 const QString kTitulo = QStringLiteral("Arquivo compartilhado");
 const int kLarguraDosCampos = 320;
+const QString kAmbar = QStringLiteral("QLabel { background: rgba(230, 170, 0, 0.14); border: 1px solid rgba(230, 170, "
+                                      "0, 0.5); border-radius: 4px; padding: 6px; }");
+
+QString chaveDoServidor(const QString &servidor, int porta)
+{
+    return servidor.trimmed() + QLatin1Char(':') + QString::number(porta);
+}
 
 } // namespace
+
+using namespace KitTela;
+using namespace KitTela::Disposicao;
 
 ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(parent)
 {
@@ -44,6 +57,14 @@ ParteArquivoCompartilhado::ParteArquivoCompartilhado(QWidget *parent) : QWidget(
     Coluna{titulo, explicacao, ligado_, campos_}.margens(0, 8, 0, 0).aplicarEm(this);
 
     connect(ligado_, &QCheckBox::toggled, this, &ParteArquivoCompartilhado::mostrarCampos);
+    connect(semCriptografia_, &QCheckBox::toggled, this, &ParteArquivoCompartilhado::mostrarCampos);
+    connect(servidor_, &QLineEdit::textChanged, this, &ParteArquivoCompartilhado::mostrarConfianca);
+    connect(porta_, &QSpinBox::valueChanged, this, &ParteArquivoCompartilhado::mostrarConfianca);
+    connect(escolherAutoridade_, &QPushButton::clicked, this, &ParteArquivoCompartilhado::escolherAutoridade);
+    connect(tirarAutoridade_, &QPushButton::clicked, this, [this] {
+        autoridade_.clear();
+        mostrarCampos();
+    });
     connect(testar_, &QPushButton::clicked, this, &ParteArquivoCompartilhado::testar);
     carregar();
 }
@@ -71,6 +92,25 @@ void ParteArquivoCompartilhado::criarCampos()
     resultado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ondeFicaASenha_ = rotulo(QString(), campos_, QStringLiteral("ondeFicaASenha"), Qt::AutoText);
 
+    // How the server is known to be the shop's: its certificate accepted at the first connection, or an
+    // authority's file; and the plain-text exception, never silent.
+    confianca_ = rotulo(QString(), campos_, QStringLiteral("confiancaServidor"));
+    confianca_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    escolherAutoridade_ = botao(QStringLiteral("Escolher a autoridade do certificado..."),
+                                QStringLiteral("escolherAutoridade"), campos_, LarguraPeloTexto,
+                                QStringLiteral("O arquivo do certificado da autoridade (CA) que emitiu o certificado "
+                                               "do servidor, quando a loja tem uma"));
+    tirarAutoridade_ = botao(QStringLiteral("Tirar a autoridade"), QStringLiteral("tirarAutoridade"), campos_,
+                             LarguraPeloTexto);
+    semCriptografia_ = new QCheckBox(
+        QStringLiteral("Permitir sem criptografia (só numa rede da loja em que você confia)"), campos_);
+    semCriptografia_->setObjectName(QStringLiteral("arquivoSemCriptografia"));
+    semCriptografia_->setToolTip(QStringLiteral("Usa um servidor sem TLS; a senha e as consultas passam pela rede "
+                                                "como texto aberto"));
+    avisoSemCriptografia_ = rotulo(SincroniaRegras::avisoSemCriptografia(), campos_,
+                                   QStringLiteral("avisoSemCriptografia"));
+    avisoSemCriptografia_->setStyleSheet(kAmbar);
+
     // The fields in a form; the texts that wrap below it, where their height follows their width.
     Coluna{Formulario{{QStringLiteral("Servidor:"), servidor_},
                       {QStringLiteral("Porta:"), porta_},
@@ -80,7 +120,11 @@ void ParteArquivoCompartilhado::criarCampos()
                       {QStringLiteral("Nome deste balcão:"), balcao_}},
            Linha{testar_, esticar()},
            resultado_,
-           ondeFicaASenha_}
+           ondeFicaASenha_,
+           confianca_,
+           Linha{escolherAutoridade_, tirarAutoridade_, esticar()},
+           semCriptografia_,
+           avisoSemCriptografia_}
         .margens(20, 0, 0, 0)
         .aplicarEm(campos_);
 }
@@ -94,6 +138,10 @@ void ParteArquivoCompartilhado::carregar()
     banco_->setText(c.banco);
     usuario_->setText(c.usuario);
     balcao_->setText(c.balcao);
+    semCriptografia_->setChecked(c.semCriptografia);
+    autoridade_ = c.autoridade;
+    certificado_ = c.certificado;
+    certificadoDe_ = chaveDoServidor(c.servidor, c.porta);
     senha_->clear();
     resultado_->clear();
     mostrarCampos();
@@ -113,12 +161,69 @@ void ParteArquivoCompartilhado::mostrarCampos()
             : QStringLiteral("A senha fica no cofre de senhas do sistema (no Windows, o Gerenciador de Credenciais), "
                              "nunca no banco de dados do Tarvela."));
     testar_->setEnabled(ligado_->isChecked());
+    avisoSemCriptografia_->setVisible(semCriptografia_->isChecked());
+    mostrarConfianca();
+}
+
+void ParteArquivoCompartilhado::mostrarConfianca()
+{
+    QString texto;
+    const QList<QSslCertificate> autoridade = QSslCertificate::fromData(autoridade_, QSsl::Pem);
+    if (!autoridade.isEmpty()) {
+        const QString nome = autoridade.first().subjectDisplayName();
+        texto = QStringLiteral("O servidor é conferido pela autoridade <b>%1</b> (SHA-256 %2).")
+                    .arg(nome.toHtmlEscaped(), ServidorTls::impressao(autoridade.first()));
+    } else {
+        const ArquivoConfiguracao::Configuracao c = configuracaoDosCampos();
+        const QString impressao = ConfiancaServidor::impressaoAceita(c);
+        texto = impressao.isEmpty()
+                    ? QStringLiteral("O certificado do servidor ainda não foi aceito neste computador: o Tarvela mostra "
+                                     "a impressão digital dele em <b>Testar a conexão</b> (ou na primeira conexão) "
+                                     "para você conferir.")
+                    : QStringLiteral("Certificado do servidor aceito neste computador (SHA-256 %1). Se outro aparecer "
+                                     "no lugar dele, a conexão é recusada.")
+                          .arg(impressao);
+    }
+    confianca_->setText(texto);
+    tirarAutoridade_->setVisible(!autoridade.isEmpty());
+    escolherAutoridade_->setEnabled(!travado_);
+    tirarAutoridade_->setEnabled(!travado_);
+}
+
+void ParteArquivoCompartilhado::escolherAutoridade()
+{
+    const QString arquivo = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Autoridade do certificado do servidor"), QString(),
+        QStringLiteral("Certificados (*.crt *.pem *.cer);;Todos os arquivos (*)"));
+    if (arquivo.isEmpty())
+        return;
+    QFile f(arquivo);
+    QList<QSslCertificate> lidos;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray dados = f.read(1024 * 1024);
+        lidos = QSslCertificate::fromData(dados, QSsl::Pem);
+        if (lidos.isEmpty())
+            lidos = QSslCertificate::fromData(dados, QSsl::Der);
+    }
+    if (lidos.isEmpty()) {
+        QMessageBox::warning(this, kTitulo,
+                             QStringLiteral("O arquivo %1 não tem um certificado (em PEM ou DER).")
+                                 .arg(QDir::toNativeSeparators(arquivo)),
+                             QMessageBox::Ok);
+        return;
+    }
+    QByteArray pem;
+    for (const QSslCertificate &c : std::as_const(lidos))
+        pem += c.toPem();
+    autoridade_ = pem;
+    mostrarCampos();
 }
 
 void ParteArquivoCompartilhado::travar(bool travado)
 {
     travado_ = travado;
-    for (QWidget *w : std::initializer_list<QWidget *>{ligado_, servidor_, porta_, banco_, usuario_, senha_, balcao_})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ligado_, servidor_, porta_, banco_, usuario_, senha_, balcao_, semCriptografia_})
         w->setEnabled(!travado);
     mostrarCampos();
 }
@@ -132,6 +237,10 @@ ArquivoConfiguracao::Configuracao ParteArquivoCompartilhado::configuracaoDosCamp
     c.banco = banco_->text().trimmed();
     c.usuario = usuario_->text().trimmed();
     c.balcao = balcao_->text().trimmed();
+    c.semCriptografia = semCriptografia_->isChecked();
+    c.autoridade = autoridade_;
+    if (chaveDoServidor(c.servidor, c.porta) == certificadoDe_)
+        c.certificado = certificado_;
     return c;
 }
 
@@ -204,17 +313,38 @@ void ParteArquivoCompartilhado::testar()
     resultado_->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     testar_->repaint();
-    const ServidorArquivo::Teste t = ServidorArquivo::testar(configuracaoDosCampos(), senhaParaUsar());
+    ArquivoConfiguracao::Configuracao c = configuracaoDosCampos();
+    ServidorArquivo::Teste t = ServidorArquivo::testar(c, senhaParaUsar());
     QApplication::restoreOverrideCursor();
+    // A certificate seen for the first time, or changed: the user compares it and says yes, then the test runs
+    // again with it. It is kept with the settings at "Salvar".
+    if (CertificadoServidorDialog::perguntar(this, c, t.diagnostico)) {
+        certificado_ = t.diagnostico.certificados.novo;
+        certificadoDe_ = chaveDoServidor(c.servidor, c.porta);
+        c.certificado = certificado_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        t = ServidorArquivo::testar(c, senhaParaUsar());
+        QApplication::restoreOverrideCursor();
+    }
     testar_->setText(texto);
     testar_->setEnabled(ligado_->isChecked());
-    mostrarResultado(t.diagnostico.ok(), t.diagnostico.ok() ? SincroniaRegras::textoDoTesteBemSucedido(t.consultas)
-                                                            : t.diagnostico.mensagem);
+    mostrarConfianca();
+    if (!t.diagnostico.ok()) {
+        mostrarResultado(false, t.diagnostico.mensagem);
+        return;
+    }
+    const QString nota = SincroniaRegras::notaDoTeste(t.criptografada, t.autenticacao);
+    mostrarResultado(true, SincroniaRegras::textoDoTesteBemSucedido(t.consultas), nota);
 }
 
-void ParteArquivoCompartilhado::mostrarResultado(bool ok, const QString &texto)
+void ParteArquivoCompartilhado::mostrarResultado(bool ok, const QString &texto, const QString &nota)
 {
-    resultado_->setText(QStringLiteral("<span style='color:%1'>%2</span>")
-                            .arg(ok ? QStringLiteral("#2f9e44") : QStringLiteral("#d64545"),
-                                 texto.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    const auto trecho = [](const QString &cor, const QString &t) {
+        return QStringLiteral("<span style='color:%1'>%2</span>")
+            .arg(cor, t.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    };
+    QString html = trecho(ok ? QStringLiteral("#2f9e44") : QStringLiteral("#d64545"), texto);
+    if (!nota.isEmpty())
+        html += QStringLiteral("<br><br>") + trecho(QStringLiteral("#b08900"), nota);
+    resultado_->setText(html);
 }

@@ -11,8 +11,10 @@ class QPushButton;
 class QSpinBox;
 
 // "Arquivo compartilhado", in the settings screen's "Dados" group and of its Alterar/Salvar form: off, or
-// the shop's PostgreSQL server (server, port, database, user, password, this counter's name), with
-// "Testar a conexão". The password goes to the credential store, never to the settings table.
+// the shop's PostgreSQL server (server, port, database, user, password, this counter's name), how it is trusted
+// (a certificate authority's file, or the server's certificate accepted at "Testar a conexão"), and the
+// remembered choice to allow plain text, with its warning while it is on. The password goes to the credential
+// store, never to the settings table.
 class ParteArquivoCompartilhado : public QWidget
 {
     Q_OBJECT
@@ -32,7 +34,15 @@ private:
     ArquivoConfiguracao::Configuracao configuracaoDosCampos() const;
     QString senhaParaUsar() const;
     void mostrarCampos();
-    void mostrarResultado(bool ok, const QString &texto);
+    void mostrarResultado(bool ok, const QString &texto, const QString &nota = QString());
+    void escolherAutoridade();
+    void mostrarConfianca();
+
+    // The certificate accepted for `certificadoDe_` ("server:port"); it goes with the settings only while the
+    // fields still name that server.
+    QByteArray certificado_;
+    QString certificadoDe_;
+    QByteArray autoridade_;
 
     QCheckBox *ligado_ = nullptr;
     QWidget *campos_ = nullptr;
@@ -45,5 +55,10 @@ private:
     QPushButton *testar_ = nullptr;
     QLabel *resultado_ = nullptr;
     QLabel *ondeFicaASenha_ = nullptr;
+    QCheckBox *semCriptografia_ = nullptr;
+    QLabel *avisoSemCriptografia_ = nullptr;
+    QLabel *confianca_ = nullptr;
+    QPushButton *escolherAutoridade_ = nullptr;
+    QPushButton *tirarAutoridade_ = nullptr;
     bool travado_ = true;
 };

@@ -1,6 +1,7 @@
 #include "sincronia/sincronia_arquivo.h"
 
 #include "compartilhado/arquivo_compartilhado.h"
+#include "sincronia/certificado_servidor_dialog.h"
 #include "sincronia/envio_historico_dialog.h"
 #include "compartilhado/fila_de_envio.h"
 #include "compartilhado/servidor_arquivo.h"
@@ -63,7 +64,26 @@ void SincroniaArquivo::tentar()
         }
         if (ArquivoCompartilhado::conectar(false))
             eu->conectado();
+        else
+            eu->perguntarPeloCertificado();
     });
+}
+
+void SincroniaArquivo::perguntarPeloCertificado()
+{
+    const ServidorFalhas::Diagnostico d = ArquivoCompartilhado::ultimoDiagnostico();
+    if (d.falha != ServidorFalhas::Falha::CertificadoNovo && d.falha != ServidorFalhas::Falha::CertificadoMudou)
+        return;
+    // Once a run for each certificate shown: the line of the status bar keeps saying why, the tries go on.
+    if (perguntados_.contains(d.certificados.impressaoNova))
+        return;
+    perguntados_ << d.certificados.impressaoNova;
+    ArquivoConfiguracao::Configuracao c = ArquivoCompartilhado::configuracao();
+    if (!CertificadoServidorDialog::perguntar(janela_, c, d))
+        return;
+    c.certificado = d.certificados.novo;
+    ArquivoConfiguracao::salvarConfiguracao(c);
+    ArquivoCompartilhado::reconfigurar(c);
 }
 
 void SincroniaArquivo::conectado()

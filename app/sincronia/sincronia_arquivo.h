@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class QLabel;
 class QTimer;
@@ -23,6 +24,8 @@ public:
 
 private:
     void conectado();
+    // The server's certificate waits for the user's yes (first connection, or a changed one).
+    void perguntarPeloCertificado();
     void enviarUmaParte();
     void atualizarRotulo();
 
@@ -32,4 +35,5 @@ private:
     bool sondando_ = false;
     bool ofertaFeita_ = false;
     bool enviando_ = false;
+    QStringList perguntados_;
 };

@@ -87,4 +87,76 @@ QString textoDoTesteBemSucedido(qint64 consultasNoServidor)
     return QStringLiteral("A conexão funciona. O arquivo compartilhado tem %1 consulta(s).").arg(consultasNoServidor);
 }
 
+QString notaDoTeste(bool criptografada, ServidorTls::Autenticacao autenticacao)
+{
+    QStringList notas;
+    if (!criptografada)
+        notas << QStringLiteral("Atenção: a conexão está sem criptografia (permitida em \"Permitir sem criptografia\"): "
+                                "a senha e as consultas passam pela rede como texto aberto.");
+    if (autenticacao == ServidorTls::Autenticacao::SenhaAberta)
+        notas << QStringLiteral("Atenção: o servidor pediu a senha pelo método \"password\" do pg_hba.conf, que a "
+                                "recebe inteira (aqui, dentro da conexão criptografada). O recomendado é "
+                                "scram-sha-256, em que a senha nunca passa pela rede: troque password por "
+                                "scram-sha-256 na linha do pg_hba.conf e defina a senha de novo (o guia do usuário "
+                                "mostra como).");
+    else if (autenticacao == ServidorTls::Autenticacao::Md5)
+        notas << QStringLiteral("O servidor usa o método \"md5\" do pg_hba.conf, antigo; o recomendado é "
+                                "scram-sha-256 (o guia do usuário mostra como).");
+    return notas.join(QStringLiteral("\n\n"));
+}
+
+QString impressaoEmDuasLinhas(const QString &impressao)
+{
+    // 16 pairs and their colons make 48 characters.
+    if (impressao.size() <= 48)
+        return impressao;
+    return impressao.left(47) + QLatin1Char('\n') + impressao.mid(48);
+}
+
+namespace {
+
+QString impressaoHtml(const QString &impressao)
+{
+    return QStringLiteral("<pre style='font-size: 110%'>%1</pre>").arg(impressaoEmDuasLinhas(impressao).toHtmlEscaped());
+}
+
+const char *const kComoConferir =
+    "<p>Para conferir, veja a impressão digital no próprio servidor. No Linux:</p>"
+    "<pre>sudo openssl x509 -noout -fingerprint -sha256 \\\n     -in /etc/ssl/certs/ssl-cert-snakeoil.pem</pre>"
+    "<p>No Windows, na pasta de dados do PostgreSQL (o guia do usuário mostra o caminho):</p>"
+    "<pre>openssl x509 -noout -fingerprint -sha256 -in server.crt</pre>";
+
+} // namespace
+
+QString perguntaDoCertificadoNovo(const ArquivoConfiguracao::Configuracao &c, const QString &impressao)
+{
+    return QStringLiteral("<p><b>Primeira conexão com o servidor \"%1\" (porta %2).</b></p>"
+                          "<p>Para ter certeza de que é mesmo o servidor da loja, e não outro computador no lugar "
+                          "dele, compare a impressão digital (SHA-256) do certificado que ele mostrou:</p>%3%4"
+                          "<p>Aceitando, o Tarvela guarda este certificado e passa a entregar a senha só a este "
+                          "servidor; se um dia aparecer outro no lugar dele, a conexão é recusada com um aviso.</p>")
+        .arg(c.servidor.toHtmlEscaped())
+        .arg(c.porta)
+        .arg(impressaoHtml(impressao), QString::fromUtf8(kComoConferir));
+}
+
+QString avisoDoCertificadoMudou(const ArquivoConfiguracao::Configuracao &c, const QString &aceita, const QString &nova)
+{
+    return QStringLiteral("<p><b>O servidor \"%1\" mostrou um certificado diferente do que foi aceito.</b> O Tarvela "
+                          "não mandou a senha e não usa o servidor.</p>"
+                          "<p>Pode ser outro computador se passando pelo servidor da loja. Também acontece quando o "
+                          "certificado do servidor foi trocado de propósito (PostgreSQL reinstalado, computador "
+                          "novo).</p><p>Aceito antes:</p>%2<p>Mostrado agora:</p>%3%4"
+                          "<p>Só aceite o novo se a impressão digital mostrada agora for a que aparece no servidor.</p>")
+        .arg(c.servidor.toHtmlEscaped(), impressaoHtml(aceita), impressaoHtml(nova), QString::fromUtf8(kComoConferir));
+}
+
+QString avisoSemCriptografia()
+{
+    return QStringLiteral("<b>Sem criptografia:</b> se o servidor não oferecer TLS, a senha do servidor e as consultas "
+                          "(nomes, CPFs, CNPJs e as respostas do SPC) passam pela rede da loja como texto aberto, e "
+                          "qualquer computador ligado nela pode lê-las. Use só numa rede em que você confia, e ligue o "
+                          "TLS no servidor assim que puder (o guia do usuário mostra como).");
+}
+
 } // namespace SincroniaRegras

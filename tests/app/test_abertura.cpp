@@ -3,12 +3,16 @@
 #include "login/auth_sistema.h"
 #include "bloqueio_inatividade.h"
 #include "arquivo/db_local.h"
+#include "base/cofre.h"
+#include "compartilhado/arquivo_compartilhado.h"
 #include "dialogo_modal.h"
 #include "pasta_programa.h"
 #include "spc_consulta.h"
 
 #include <QAbstractButton>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -321,6 +325,68 @@ private Q_SLOTS:
         QCOMPARE(intervalo, 180000);
         // The window is gone: nothing counts down any more.
         QVERIFY(!temporizador->isActive());
+    }
+
+    // With the login and the shared archive both on (and no credential store to give the archive's password), the
+    // login comes first; a refused login never shows the database prompt. The prompt speaks Portuguese only, the
+    // store's own error text included.
+    void loginAntesDoArquivo_data()
+    {
+        QTest::addColumn<bool>("entra");
+        QTest::newRow("login refused") << false;
+        QTest::newRow("login accepted") << true;
+    }
+    void loginAntesDoArquivo()
+    {
+        QFETCH(bool, entra);
+        Testes::limparDados();
+        QTcpServer fechado;
+        QVERIFY(fechado.listen(QHostAddress::LocalHost, 0));
+        const int porta = fechado.serverPort();
+        fechado.close();
+        {
+            QString erro;
+            QVERIFY2(DbLocal::inicializar(&erro), qPrintable(erro));
+            QVERIFY(AuthSistema::definirCredenciais(QStringLiteral("ana"), QStringLiteral("1234")));
+            ArquivoConfiguracao::Configuracao c;
+            c.ligado = true;
+            c.servidor = QStringLiteral("127.0.0.1");
+            c.porta = porta;
+            ArquivoConfiguracao::salvarConfiguracao(c);
+            Testes::fecharBanco();
+        }
+        // The system's own store, which has no service to talk to here: it fails, with its own words.
+        const Cofre::Armazem anterior = Cofre::armazemEmUso();
+        Cofre::usarArmazem(Cofre::armazemDoSistema(QStringLiteral("TarvelaTesteAbertura")));
+        Cofre::definirTempoLimite(5000);
+        JanelasMostradas janelas;
+        QString pedido;
+        Testes::aoAbrirModal([&](QWidget *d) {
+            if (!entra) {
+                Testes::botao(d, QStringLiteral("Fechar o Tarvela"))->click();
+                return;
+            }
+            Testes::aoAbrirModal([&](QWidget *senha) {
+                if (auto *dialogo = qobject_cast<QInputDialog *>(senha))
+                    pedido = dialogo->labelText();
+                Testes::botao(senha, QStringLiteral("Só este computador agora"))->click();
+            });
+            d->findChild<QLineEdit *>(QStringLiteral("senha"))->setText(QStringLiteral("1234"));
+            Testes::botao(d, QStringLiteral("Entrar"))->click();
+        });
+        const int codigo = Abertura::executar(*qApp);
+        Cofre::usarArmazem(anterior);
+        Cofre::definirTempoLimite(10000);
+        ArquivoCompartilhado::reconfigurar(ArquivoConfiguracao::Configuracao());
+        QCOMPARE(codigo, 0);
+        if (!entra) {
+            QCOMPARE(janelas.classes, QStringList{"LoginDialog"});
+            return;
+        }
+        QCOMPARE(janelas.classes, (QStringList{"LoginDialog", "QInputDialog", "MainWindow"}));
+        QVERIFY2(pedido.startsWith(QStringLiteral("O cofre de senhas do sistema")), qPrintable(pedido));
+        QVERIFY2(!pedido.contains(QStringLiteral("rror")) && !pedido.contains(QStringLiteral("nknown")), qPrintable(pedido));
+        QVERIFY(pedido.contains(QStringLiteral("Senha do usuário \"tarvela\" no servidor \"127.0.0.1\":")));
     }
 
     // TARVELA_ABRIR_E_FECHAR: the main window is shown, then closed the usual way, which makes the backup.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compartilhado/arquivo_compartilhado.h"
+#include "compartilhado/servidor_arquivo.h"
 #include "cofre_de_teste.h"
 #include "servidor_postgres.h"
 
@@ -26,7 +27,22 @@ inline ArquivoDeTeste novoArquivo(ServidorPostgres &servidor, const QString &bal
     a.config.usuario = servidor.criarUsuario(a.senha);
     a.config.banco = servidor.criarBanco(a.config.usuario);
     a.config.balcao = balcao;
+    // Its certificate accepted, as at the first connection after "Testar a conexão"; a server without TLS is
+    // allowed only as the user would allow it.
+    a.config.certificado = servidor.certificado();
+    a.config.semCriptografia = a.config.certificado.isEmpty();
     return a;
+}
+
+// Names answered without the network's name server: an address as itself, "localhost" as 127.0.0.1, nothing else.
+inline QList<QHostAddress> soNomesLocais(const QString &nome)
+{
+    QHostAddress literal;
+    if (literal.setAddress(nome))
+        return {literal};
+    if (nome == QLatin1String("localhost"))
+        return {QHostAddress(QHostAddress::LocalHost)};
+    return {};
 }
 
 // Stores the settings in this process's local file, the password in `cofre`, starts the archive as the program
@@ -47,6 +63,7 @@ inline QProcessEnvironment ambienteDoOutroBalcao(const ArquivoDeTeste &a, const 
                QStringList{a.config.servidor, QString::number(a.config.porta), a.config.banco, a.config.usuario, balcao}
                    .join(QLatin1Char(';')));
     amb.insert(QStringLiteral("TARVELA_TESTE_ARQUIVO_SENHA"), a.senha);
+    amb.insert(QStringLiteral("TARVELA_TESTE_ARQUIVO_CERTIFICADO"), QString::fromLatin1(a.config.certificado.toBase64()));
     return amb;
 }
 
@@ -64,6 +81,8 @@ inline ArquivoDeTeste arquivoDoAmbiente()
     a.config.usuario = partes.at(3);
     a.config.balcao = partes.at(4);
     a.senha = qEnvironmentVariable("TARVELA_TESTE_ARQUIVO_SENHA");
+    a.config.certificado = QByteArray::fromBase64(qgetenv("TARVELA_TESTE_ARQUIVO_CERTIFICADO"));
+    a.config.semCriptografia = a.config.certificado.isEmpty();
     return a;
 }
 

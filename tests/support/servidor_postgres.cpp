@@ -91,18 +91,18 @@ bool ServidorPostgres::usarOCompartilhado(QString *motivo)
     return lerEndereco(pasta, motivo);
 }
 
-bool ServidorPostgres::script(const QString &acao, QString *saida)
+bool ServidorPostgres::script(const QString &acao, QString *saida, const QStringList &mais)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), {QStringLiteral(TARVELA_SCRIPTS "/pg-teste.sh"), acao, pasta_});
+    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(TARVELA_SCRIPTS "/pg-teste.sh"), acao, pasta_} + mais);
     const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (saida)
         *saida = QString::fromLocal8Bit(p.readAll());
     return ok;
 }
 
-bool ServidorPostgres::iniciarProprio(QString *motivo)
+bool ServidorPostgres::iniciarProprio(QString *motivo, bool tls)
 {
     QTemporaryDir base(QDir::tempPath() + QStringLiteral("/tarvela-pg-XXXXXX"));
     base.setAutoRemove(false);
@@ -113,11 +113,22 @@ bool ServidorPostgres::iniciarProprio(QString *motivo)
     pasta_ = base.path();
     proprio_ = true;
     QString saida;
-    if (!script(QStringLiteral("iniciar"), &saida)) {
+    if (!script(QStringLiteral("iniciar"), &saida, tls ? QStringList() : QStringList{QStringLiteral("--sem-tls")})) {
         *motivo = QStringLiteral("o servidor PostgreSQL de teste não subiu: ") + saida;
         return false;
     }
     return lerEndereco(pasta_, motivo);
+}
+
+bool ServidorPostgres::usarCertificado(const QString &certificado, const QString &chave)
+{
+    return proprio_ && script(QStringLiteral("certificado"), nullptr, {certificado, chave});
+}
+
+QByteArray ServidorPostgres::certificado() const
+{
+    QFile arquivo(pasta_ + QStringLiteral("/certificado.pem"));
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
 }
 
 bool ServidorPostgres::parar()

@@ -20,8 +20,10 @@ public:
 
     // The server of scripts/test.sh; false, with a reason for the user, when there is none.
     bool usarOCompartilhado(QString *motivo);
-    // A server of this test's own, started now (a few seconds).
-    bool iniciarProprio(QString *motivo);
+    // A server of this test's own, started now (a few seconds); with `tls` false it has ssl = off.
+    bool iniciarProprio(QString *motivo, bool tls = true);
+    // Only for a server of the test's own: from now on it shows this certificate (PEM files), without a restart.
+    bool usarCertificado(const QString &certificado, const QString &chave);
     // Only for a server of the test's own: stops it (clients are disconnected) and starts it again, same port.
     bool parar();
     bool voltar();
@@ -30,6 +32,8 @@ public:
     int porta() const { return porta_; }
     QString superusuario() const { return usuario_; }
     QString senhaDoSuperusuario() const { return senha_; }
+    // The PEM of the certificate it shows (self-signed, made when it started); empty when TLS is off.
+    QByteArray certificado() const;
 
     // A new empty UTF8 database (or with `opcoes` added to CREATE DATABASE), owned by `dono` when given.
     QString criarBanco(const QString &dono = QString(), const QString &opcoes = QString());
@@ -49,7 +53,7 @@ private:
     // Closes and forgets every connection this server handed out.
     void fecharConexoes();
     QString conexao(const QString &banco);
-    bool script(const QString &acao, QString *saida = nullptr);
+    bool script(const QString &acao, QString *saida = nullptr, const QStringList &mais = {});
 
     QString pasta_;
     bool proprio_ = false;

@@ -2,6 +2,7 @@
 #include "cofre_de_teste.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 #include <QUuid>
 
@@ -16,6 +17,22 @@ private Q_SLOTS:
     {
         Cofre::usarArmazemDoSistema();
         Cofre::definirTempoLimite(10000);
+    }
+
+    // Each of the store's error codes has Portuguese words of our own; none is empty or the store's English.
+    void textosDosErros()
+    {
+        QVERIFY(Cofre::textoDoErro(0).isEmpty());
+        QSet<QString> vistos;
+        for (int codigo = 1; codigo <= 7; ++codigo) {
+            const QString texto = Cofre::textoDoErro(codigo);
+            QVERIFY2(!texto.isEmpty() && (texto.startsWith(QStringLiteral("O cofre de senhas")) || texto.startsWith(QStringLiteral("Não há"))),
+                     qPrintable(texto));
+            QVERIFY(!texto.contains(QStringLiteral("rror")) && !texto.contains(QStringLiteral("nknown")));
+            vistos << texto;
+        }
+        QVERIFY(vistos.size() >= 6);
+        QVERIFY(!Cofre::textoDoErro(99).isEmpty());
     }
 
     // Through the calls every caller uses, with a store put in place by code.

@@ -2,6 +2,7 @@
 #include "cadastro/api_http.h"
 #include "cadastro/ativacao.h"
 #include "cadastro_no_servico.h"
+#include "cofre_de_teste.h"
 #include "base/cfg_app.h"
 #include "arquivo/db_local.h"
 #include "dialogo_modal.h"
@@ -373,6 +374,44 @@ private Q_SLOTS:
         QCOMPARE(Ativacao::cadastro().nome, QStringLiteral("Maria <Souza>"));
         QCOMPARE(Ativacao::cadastro().uf, QStringLiteral("SC"));
         QVERIFY(Ativacao::emailConfirmado());
+    }
+
+    // Without a credential store the registration's key stays in the database: said once where the registration
+    // completes, and on the screen while it lasts; with a store, neither.
+    void chaveSemCofre_data()
+    {
+        QTest::addColumn<bool>("temCofre");
+        QTest::newRow("no credential store") << false;
+        QTest::newRow("with a credential store") << true;
+    }
+    void chaveSemCofre()
+    {
+        QFETCH(bool, temCofre);
+        Testes::CofreDeTeste cofre(temCofre);
+        servico_->confirmarNoCadastro = true;
+        Tela t;
+        auto *aviso = t.view.findChild<QLabel *>(QStringLiteral("avisoTokenSemCofre"));
+        QVERIFY(aviso && !t.visivel(aviso));
+        t.preencher("Maria", "maria@exemplo.com.br", "Lages");
+        t.aceite->setChecked(true);
+        QString sucesso;
+        Testes::aoAbrirModal([&](QWidget *caixa) {
+            Testes::aoAbrirModal([&](QWidget *info) {
+                sucesso = Testes::textoDaCaixa(info);
+                responder(info);
+            });
+            responder(caixa, QStringLiteral("Cadastrar"));
+        });
+        QTest::mouseClick(t.cadastrar, Qt::LeftButton);
+        QTRY_VERIFY(!sucesso.isEmpty());
+        QCOMPARE(ApiHttp::tokenForaDoCofre(), !temCofre);
+        QCOMPARE(sucesso, MeuCadastroRegras::mensagemDoCadastroFeito(QStringLiteral("✅ Cadastro feito."), !temCofre));
+        QCOMPARE(sucesso.contains(MeuCadastroRegras::avisoTokenSemCofre()), !temCofre);
+        QCOMPARE(t.visivel(aviso), !temCofre);
+        QCOMPARE(aviso->text(), MeuCadastroRegras::avisoTokenSemCofre());
+        // As the screen is built again at the next start.
+        Tela outra;
+        QCOMPARE(outra.visivel(outra.view.findChild<QLabel *>(QStringLiteral("avisoTokenSemCofre"))), !temCofre);
     }
 
     void cadastroRecusadoMantemOsDados()

@@ -1,5 +1,6 @@
 #include "compartilhado/arquivo_compartilhado.h"
 #include "arquivo/db_local.h"
+#include "arquivo_de_teste.h"
 #include "mensagens_log.h"
 #include "pasta_programa.h"
 #include "compartilhado/servidor_arquivo.h"
@@ -69,6 +70,8 @@ class TestServidorArquivo : public QObject
         c.porta = servidor_.porta();
         c.banco = banco;
         c.usuario = usuario;
+        c.certificado = servidor_.certificado();
+        c.semCriptografia = c.certificado.isEmpty();
         return c;
     }
 
@@ -87,14 +90,7 @@ private Q_SLOTS:
         Testes::limparDados();
         QVERIFY(DbLocal::inicializar());
         // Names are answered here: a test never asks the network's name server.
-        ServidorArquivo::usarResolvedor([](const QString &nome) -> QList<QHostAddress> {
-            QHostAddress literal;
-            if (literal.setAddress(nome))
-                return {literal};
-            if (nome == QLatin1String("localhost"))
-                return {QHostAddress(QHostAddress::LocalHost)};
-            return {};
-        });
+        ServidorArquivo::usarResolvedor(&Testes::soNomesLocais);
         ServidorArquivo::definirTempos(2000, 2000, 2);
         QVERIFY(mudo_.listen(QHostAddress::LocalHost, 0));
     }

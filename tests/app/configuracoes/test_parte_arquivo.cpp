@@ -6,6 +6,7 @@
 #include "arquivo/db_local.h"
 #include "dialogo_modal.h"
 #include "pasta_programa.h"
+#include "compartilhado/confianca_servidor.h"
 #include "compartilhado/servidor_arquivo.h"
 #include "servidor_postgres.h"
 #include "sincronia/sincronia_regras.h"
@@ -219,13 +220,24 @@ private Q_SLOTS:
         ConfiguracoesView v;
         v.show();
         preencher(v, a.config, a.senha);
+        // The server's certificate is accepted at "Testar a conexão", and kept only with the rest at "Salvar".
+        QString pergunta;
+        Testes::aoAbrirModal([&](QWidget *caixa) {
+            pergunta = Testes::textoDaCaixa(caixa);
+            Testes::botao(caixa, QStringLiteral("Aceitar o certificado"))->click();
+        });
+        clicar(v, "testarArquivo");
+        QVERIFY2(pergunta.contains(ConfiancaServidor::impressaoAceita(a.config).left(47)), qPrintable(pergunta));
+        QVERIFY(!configuracoesGuardadas().join(QLatin1Char(';')).contains(QStringLiteral("arquivo_certificado")));
         clicar(v, "salvar");
         QVERIFY(achar<QPushButton>(v, "alterar")->isEnabled());
         const QString guardadas = configuracoesGuardadas().join(QLatin1Char(';'));
         for (const QString &esperada :
              {QStringLiteral("arquivo_ligado=1"), QStringLiteral("arquivo_servidor=127.0.0.1"),
               QStringLiteral("arquivo_porta=%1").arg(a.config.porta), QStringLiteral("arquivo_banco=") + a.config.banco,
-              QStringLiteral("arquivo_usuario=") + a.config.usuario, QStringLiteral("balcao_nome=Caixa 2")})
+              QStringLiteral("arquivo_usuario=") + a.config.usuario, QStringLiteral("balcao_nome=Caixa 2"),
+              QStringLiteral("arquivo_sem_criptografia=0"),
+              QStringLiteral("arquivo_certificado=") + QString::fromLatin1(a.config.certificado)})
             QVERIFY2(guardadas.contains(esperada), qPrintable(esperada));
         QCOMPARE(cofre_->segredo(QLatin1String(ArquivoConfiguracao::kNomeDaSenha)), a.senha);
         QCOMPARE(arquivosCom(a.senha), QStringList());
@@ -321,6 +333,12 @@ private Q_SLOTS:
         botaoTestar_ = achar<QPushButton>(v, "testarArquivo");
         textoDuranteOTeste_.clear();
         habilitadoDuranteOTeste_ = true;
+        // Where the server is reached, its certificate is shown first, for the user's yes.
+        if (caso == QLatin1String("certo") || caso == QLatin1String("senha")) {
+            Testes::aoAbrirModal([](QWidget *caixa) {
+                Testes::botao(caixa, QStringLiteral("Aceitar o certificado"))->click();
+            });
+        }
         clicar(v, "testarArquivo");
         QCOMPARE(textoDuranteOTeste_, QStringLiteral("Testando a conexão..."));
         QVERIFY(!habilitadoDuranteOTeste_);
@@ -343,6 +361,60 @@ private Q_SLOTS:
         QVERIFY(!configuracoesGuardadas().join(QLatin1Char(';')).contains(QStringLiteral("arquivo_")));
         QVERIFY(cofre_->gravacoes().isEmpty());
         botaoTestar_ = nullptr;
+    }
+
+    // "Agora não" to the certificate: nothing is trusted, no login is tried, and the screen says why.
+    void certificadoRecusado()
+    {
+        if (!temServidor_)
+            QSKIP("Sem servidor PostgreSQL de teste (scripts/test.sh)");
+        const Testes::ArquivoDeTeste a = Testes::novoArquivo(servidor_);
+        ConfiguracoesView v;
+        v.show();
+        preencher(v, a.config, a.senha);
+        const int marca = servidor_.registroDoServidor().size();
+        QString titulo;
+        Testes::aoAbrirModal([&](QWidget *caixa) {
+            titulo = caixa->windowTitle();
+            Testes::botao(caixa, QStringLiteral("Agora não"))->click();
+        });
+        clicar(v, "testarArquivo");
+        QCOMPARE(titulo, QStringLiteral("Certificado do servidor"));
+        const QString resultado = achar<QLabel>(v, "resultadoTeste")->text();
+        QVERIFY2(resultado.contains(QStringLiteral("#d64545")) && resultado.contains(QStringLiteral("Primeira conexão")),
+                 qPrintable(resultado));
+        QVERIFY(!servidor_.registroDoServidor().mid(marca).contains(a.config.usuario));
+        QVERIFY(achar<QLabel>(v, "confiancaServidor")->text().contains(QStringLiteral("ainda não foi aceito")));
+    }
+
+    // "Permitir sem criptografia": off by default, remembered, and warned about in amber while it is on.
+    void semCriptografia()
+    {
+        ConfiguracoesView v;
+        v.resize(900, 900);
+        v.show();
+        Configuracao c;
+        c.servidor = QStringLiteral("servidor-da-loja");
+        preencher(v, c, QStringLiteral("x"));
+        QCheckBox *permitir = achar<QCheckBox>(v, "arquivoSemCriptografia");
+        QLabel *aviso = achar<QLabel>(v, "avisoSemCriptografia");
+        QVERIFY(!permitir->isChecked());
+        QVERIFY(!aviso->isVisible());
+        QVERIFY(!permitir->accessibleName().isEmpty() || !permitir->text().isEmpty());
+        permitir->setChecked(true);
+        QVERIFY(aviso->isVisible());
+        QVERIFY(aviso->styleSheet().contains(QStringLiteral("rgba(230, 170, 0")));
+        QCOMPARE(aviso->text(), SincroniaRegras::avisoSemCriptografia());
+        clicar(v, "salvar");
+        QVERIFY(configuracoesGuardadas().contains(QStringLiteral("arquivo_sem_criptografia=1")));
+        // Read back as the next start does, and still warned about while the form is locked.
+        ConfiguracoesView outra;
+        outra.resize(900, 900);
+        outra.show();
+        QVERIFY(achar<QCheckBox>(outra, "arquivoSemCriptografia")->isChecked());
+        QVERIFY(!achar<QCheckBox>(outra, "arquivoSemCriptografia")->isEnabled());
+        QVERIFY(achar<QLabel>(outra, "avisoSemCriptografia")->isVisible());
+        QVERIFY(ArquivoConfiguracao::lerConfiguracao().semCriptografia);
     }
 };
 

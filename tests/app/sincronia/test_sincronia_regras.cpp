@@ -67,6 +67,33 @@ private Q_SLOTS:
                  QStringLiteral("A conexão funciona. O arquivo compartilhado tem 3 consulta(s)."));
     }
 
+    void notaDoTeste()
+    {
+        using A = ServidorTls::Autenticacao;
+        QVERIFY(SincroniaRegras::notaDoTeste(true, A::Scram).isEmpty());
+        QVERIFY(SincroniaRegras::notaDoTeste(true, A::Nenhuma).isEmpty());
+        QVERIFY(SincroniaRegras::notaDoTeste(true, A::SenhaAberta).contains(QStringLiteral("scram-sha-256")));
+        QVERIFY(SincroniaRegras::notaDoTeste(true, A::Md5).contains(QStringLiteral("\"md5\"")));
+        const QString semTls = SincroniaRegras::notaDoTeste(false, A::Scram);
+        QVERIFY(semTls.startsWith(QStringLiteral("Atenção: a conexão está sem criptografia")));
+    }
+
+    void impressao()
+    {
+        const QString i = QStringLiteral("AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:"
+                                         "10:32:54:76:98:BA:DC:FE:10:32:54:76:98:BA:DC:FE");
+        QCOMPARE(SincroniaRegras::impressaoEmDuasLinhas(i),
+                 QStringLiteral("AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89\n10:32:54:76:98:BA:DC:FE:10:32:54:76:98:BA:DC:FE"));
+        const ArquivoConfiguracao::Configuracao c{true, QStringLiteral("servidor <loja>"), 5432};
+        const QString pergunta = SincroniaRegras::perguntaDoCertificadoNovo(c, i);
+        QVERIFY(pergunta.contains(QStringLiteral("servidor &lt;loja&gt;")));
+        QVERIFY(pergunta.contains(QStringLiteral("AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89\n10:32")));
+        const QString outra = QStringLiteral("00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
+                                             "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF");
+        const QString mudou = SincroniaRegras::avisoDoCertificadoMudou(c, i, outra);
+        QVERIFY(mudou.indexOf(QStringLiteral("AB:CD:EF")) < mudou.indexOf(QStringLiteral("00:11:22")));
+    }
+
     void introducao()
     {
         QVERIFY(SincroniaRegras::introducaoDoHistorico(false).startsWith(QStringLiteral("As consultas já feitas neste computador.")));
