@@ -41,7 +41,8 @@ QString mensagemDoCertificado(Falha falha, const ArquivoConfiguracao::Configurac
     case Falha::SemRaiz:
         return QStringLiteral("O certificado do servidor \"%1\" foi emitido por uma autoridade que o servidor não "
                               "mostra. Escolha o arquivo dessa autoridade (o certificado da CA, .crt ou .pem) em "
-                              "Configurações → Dados → \"Autoridade do certificado\".\n\nSHA-256 do servidor: %2")
+                              "Configurações → Alterar → Dados → \"Escolher a autoridade do certificado...\"."
+                              "\n\nSHA-256 do servidor: %2")
             .arg(c.servidor, k.impressaoNova);
     case Falha::CertificadoRecusado:
         return comDetalhe(QStringLiteral("O certificado do servidor \"%1\" não confere com a autoridade escolhida em "
